@@ -1,0 +1,56 @@
+// Shared declarations of cfacts: the line table, the tally and the three jobs.
+#ifndef CFACTS_H
+#define CFACTS_H
+
+#include <cstdio>
+
+constexpr int table_entries = 1000;  // lines stored; later ones are counted and echoed only
+constexpr int text_size = 1000;      // bytes per stored line, its NUL included
+constexpr int window_entries = 500;  // entries the scanner examines
+
+// One stored line.
+struct s2 {
+    char text[text_size];
+    int length;  // bytes of text before its NUL
+};
+
+// Every figure of the report. All start at 0.
+struct tally {
+    int lines;
+    int void_functions;
+    int int_functions;
+    int float_functions;
+    int printf_calls;
+    int scanf_calls;
+    int fscanf_calls;
+    int fgets_calls;
+    int fputs_calls;
+    int puts_calls;
+    int gets_calls;
+    int curly_balance;
+    int curve_balance;
+    int long_balance;
+    int float_declared;
+    int int_declared;
+    int char_declared;
+};
+
+// Reads "test program1.cpp" from the current directory into table, echoing
+// every accepted line to standard output. Exits with status 1, after a
+// message on standard error, when the file cannot be opened or read.
+void file_reading(s2* table, int* lines);
+
+// The same work on an open stream, echoing to out.
+void read_lines(std::FILE* in, std::FILE* out, s2* table, int* lines);
+
+// Adds what entries 0 to window_entries - 1 of table hold to the counters.
+void chk(const s2* table, int* int_functions, int* curve_balance, int* printf_calls,
+         int* scanf_calls, int* fputs_calls, int* fgets_calls, int* float_functions,
+         int* fscanf_calls, int* curly_balance, int* long_balance, int* float_declared,
+         int* int_declared, int* char_declared, int* puts_calls, int* gets_calls,
+         int* void_functions);
+
+// Prints the four-section report of t to out.
+void print_report(const tally* t, std::FILE* out);
+
+#endif

@@ -1,0 +1,218 @@
+// The line reader: cuts the input into the pieces a 1000-byte fgets would
+// return, filters them, cuts "//" comments, stores and echoes them.
+// It reads and writes in large blocks; the pieces and the echo are byte for
+// byte those of the line-at-a-time original.
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "cfacts.h"
+
+namespace {
+
+const char source_name[] = "test program1.cpp";
+constexpr std::size_t piece_limit = text_size - 1;
+constexpr std::size_t block_size = 1 << 16;
+static_assert(block_size > 2 * text_size, "a block must hold a piece and a carried-over rest");
+
+void fail(const char* what)
+{
+    std::fprintf(stderr, "cfacts: %s \"%s\": %s\n", what, source_name, std::strerror(errno));
+    std::exit(1);
+}
+
+struct source {
+    std::FILE* stream;
+    char bytes[block_size];
+    std::size_t begin;  // [begin, end) is read, translated and not yet cut
+    std::size_t end;
+    bool cr_held;       // bytes[end] is a CR whose follower is not read yet
+    bool at_end;
+};
+
+// Turns every CR LF in bytes[from, to) into LF, in place; a CR in the last
+// byte is held back until the next block shows what follows it.
+void translate_line_ends(source* in, std::size_t from, std::size_t to)
+{
+    char* read = in->bytes + from;
+    char* write = read;
+    char* const stop = in->bytes + to;
+    while (char* cr = static_cast<char*>(std::memchr(read, '\r', stop - read))) {
+        std::size_t plain = cr - read;
+        if (write != read)
+            std::memmove(write, read, plain);
+        write += plain;
+        if (cr + 1 == stop && !in->at_end) {
+            *write = '\r';
+            in->cr_held = true;
+            in->end = write - in->bytes;
+            return;
+        }
+        if (cr + 1 == stop || cr[1] != '\n')
+            *write++ = '\r';
+        read = cr + 1;
+    }
+    if (write != read)
+        std::memmove(write, read, stop - read);
+    write += stop - read;
+    in->cr_held = false;
+    in->end = write - in->bytes;
+}
+
+// Moves the uncut rest to the front of the block and reads more behind it.
+void refill(source* in)
+{
+    std::size_t rest = in->end - in->begin;
+    std::memmove(in->bytes, in->bytes + in->begin, rest + in->cr_held);
+    in->begin = 0;
+    in->end = rest;
+    std::size_t from = rest + in->cr_held;
+    std::size_t got = std::fread(in->bytes + from, 1, block_size - from, in->stream);
+    if (got == 0) {
+        in->at_end = true;
+        if (std::ferror(in->stream)) {
+            in->end = 0;  // as fgets, a failed read gives no partial line
+            in->cr_held = false;
+            return;
+        }
+    }
+    translate_line_ends(in, rest, from + got);
+}
+
+// The next piece as fgets(text, 1000, stream) would take it: up to and
+// including a '\n', at most 999 bytes. Returns its length, 0 at the end.
+std::size_t next_piece(source* in, const char** piece)
+{
+    for (;;) {
+        std::size_t available = in->end - in->begin;
+        const char* start = in->bytes + in->begin;
+        std::size_t span = available < piece_limit ? available : piece_limit;
+        const void* newline = std::memchr(start, '\n', span);
+        std::size_t length = 0;
+        if (newline)
+            length = static_cast<const char*>(newline) - start + 1;
+        else if (available >= piece_limit || in->at_end)
+            length = span;
+        if (length != 0 || in->at_end) {
+            in->begin += length;
+            *piece = start;
+            return length;
+        }
+        refill(in);
+    }
+}
+
+// The second byte is checked even when it is fgets's NUL behind a one-byte piece.
+bool dropped(const char* piece, std::size_t length)
+{
+    char second = length > 1 ? piece[1] : '\0';
+    return second == ' ' || piece[0] == '\n' || (piece[0] == '/' && second == '/');
+}
+
+// Bytes before the first "//", or all of them.
+std::size_t before_comment(const char* text, std::size_t length)
+{
+    if (length < 2)
+        return length;
+    const char* at = text;
+    const char* const last = text + length - 1;  // a "//" starts before the last byte
+    while (at < last) {
+        const char* slash = static_cast<const char*>(std::memchr(at, '/', last - at));
+        if (!slash)
+            break;
+        if (slash[1] == '/')
+            return slash - text;
+        at = slash + 1;
+    }
+    return length;
+}
+
+struct echo {
+    std::FILE* stream;
+    char bytes[block_size];
+    std::size_t used;
+};
+
+void flush(echo* out)
+{
+    std::fwrite(out->bytes, 1, out->used, out->stream);
+    out->used = 0;
+}
+
+// Writes what printf("%d", number) then printf("-%s", text) would.
+void write_echo(echo* out, int number, const char* text, std::size_t length, bool cut)
+{
+    if (block_size - out->used < 16 + piece_limit)
+        flush(out);
+    char digits[16];
+    char* first = digits + sizeof digits;
+    do {
+        *--first = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    char* at = out->bytes + out->used;
+    std::size_t count = digits + sizeof digits - first;
+    std::memcpy(at, first, count);
+    at += count;
+    *at++ = '-';
+    std::memcpy(at, text, length);
+    at += length;
+    if (cut)
+        *at++ = '\n';
+    out->used = at - out->bytes;
+}
+
+void store(s2* entry, const char* text, std::size_t length, bool cut)
+{
+    std::memcpy(entry->text, text, length);
+    if (cut)
+        entry->text[length++] = '\n';
+    entry->text[length] = '\0';
+    entry->length = static_cast<int>(length);
+}
+
+}  // namespace
+
+void read_lines(std::FILE* in_stream, std::FILE* out_stream, s2* table, int* lines)
+{
+    source in;
+    in.stream = in_stream;
+    in.begin = in.end = 0;
+    in.cr_held = in.at_end = false;
+    echo out;
+    out.stream = out_stream;
+    out.used = 0;
+
+    const char* piece;
+    while (std::size_t length = next_piece(&in, &piece)) {
+        if (dropped(piece, length))
+            continue;
+        if (*lines == INT_MAX) {
+            flush(&out);
+            errno = EOVERFLOW;
+            fail("cannot read");
+        }
+        ++*lines;
+        // Like strlen on fgets's buffer, everything from a NUL byte on is gone.
+        const void* nul = std::memchr(piece, '\0', length);
+        if (nul)
+            length = static_cast<const char*>(nul) - piece;
+        std::size_t kept = before_comment(piece, length);
+        bool cut = kept != length;
+        if (*lines <= table_entries)
+            store(&table[*lines - 1], piece, kept, cut);
+        write_echo(&out, *lines, piece, kept, cut);
+    }
+    flush(&out);
+    if (std::ferror(in_stream))
+        fail("cannot read");
+}
+
+void file_reading(s2* table, int* lines)
+{
+    std::FILE* in = std::fopen(source_name, "r");
+    if (!in)
+        fail("cannot open");
+    read_lines(in, stdout, table, lines);
+}

@@ -1,0 +1,226 @@
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cfacts.h"
+#include "fgets_model.h"
+
+namespace {
+
+struct reading {
+    std::string echo;
+    int lines = 0;
+};
+
+// Runs read_lines over input; table must hold table_entries entries.
+reading read_all(const std::string& input, s2* table)
+{
+    std::FILE* in = fmemopen(const_cast<char*>(input.data()), input.size(), "r");
+    char* echo_bytes = nullptr;
+    std::size_t echo_size = 0;
+    std::FILE* out = open_memstream(&echo_bytes, &echo_size);
+    reading result;
+    read_lines(in, out, table, &result.lines);
+    std::fclose(out);
+    std::fclose(in);
+    result.echo.assign(echo_bytes, echo_size);
+    std::free(echo_bytes);
+    return result;
+}
+
+std::vector<s2> empty_table(std::size_t entries = table_entries)
+{
+    return std::vector<s2>(entries, s2{});
+}
+
+std::string run(const std::string& input)
+{
+    std::vector<s2> table = empty_table();
+    return read_all(input, table.data()).echo;
+}
+
+std::string repeat(char c, std::size_t n) { return std::string(n, c); }
+
+struct echo_case {
+    const char* what;
+    std::string input;
+    std::string echo;
+};
+
+void PrintTo(const echo_case& c, std::ostream* os) { *os << c.what; }
+
+class echo_test : public testing::TestWithParam<echo_case> {};
+
+TEST_P(echo_test, echoes_exactly_the_accepted_pieces)
+{
+    EXPECT_EQ(run(GetParam().input), GetParam().echo);
+}
+
+const std::string a999 = repeat('a', 999);
+
+INSTANTIATE_TEST_SUITE_P(
+    reader, echo_test,
+    testing::Values(
+        echo_case{"empty file", "", ""},
+        echo_case{"numbered lines", "int a;\nx\n", "1-int a;\n2-x\n"},
+        echo_case{"comment cut to a newline", "int a; // x\n", "1-int a; \n"},
+        echo_case{"indent of two spaces dropped", "  int a;\nb\n", "1-b\n"},
+        echo_case{"second character a space dropped", "i = 0;\n} else\nok\n", "1-ok\n"},
+        echo_case{"tab indent kept", "\tint a;\n", "1-\tint a;\n"},
+        echo_case{"one space kept", " \n", "1- \n"},
+        echo_case{"spaces only dropped", "   \n", ""},
+        echo_case{"empty line dropped", "\n\nx\n", "1-x\n"},
+        echo_case{"comment line dropped", "// note\nx\n", "1-x\n"},
+        echo_case{"tab then comment cut", "\t// note\n", "1-\t\n"},
+        echo_case{"slashes in quotes cut", "p(\"a//b\");\n", "1-p(\"a\n"},
+        echo_case{"first of several comments cuts", "a//b//c\n", "1-a\n"},
+        echo_case{"lone slash kept", "/\n", "1-/\n"},
+        echo_case{"division kept", "a/b\n", "1-a/b\n"},
+        echo_case{"no final newline", "x\nlast", "1-x\n2-last"},
+        echo_case{"comment without final newline", "last//c", "1-last\n"},
+        echo_case{"one byte at the end", "x\ny", "1-x\n2-y"},
+        echo_case{"998 characters", repeat('a', 998) + "\n", "1-" + repeat('a', 998) + "\n"},
+        echo_case{"999 characters leave a lone newline, dropped", a999 + "\nb\n",
+                  "1-" + a999 + "2-b\n"},
+        echo_case{"1000 characters in two pieces", repeat('a', 1000) + "\n",
+                  "1-" + a999 + "2-a\n"},
+        echo_case{"second piece filtered on its own", a999 + "a b\n", "1-" + a999},
+        echo_case{"slashes split over two pieces", repeat('a', 998) + "//x\n",
+                  "1-" + repeat('a', 998) + "/2-/x\n"},
+        echo_case{"piece starting with slashes dropped", a999 + "//x\n", "1-" + a999},
+        echo_case{"CR LF read as LF", "a\r\nb\r\n", "1-a\n2-b\n"},
+        echo_case{"CR LF counts one toward the limit", repeat('a', 998) + "\r\n",
+                  "1-" + repeat('a', 998) + "\n"},
+        echo_case{"CR LF behind 999 characters", a999 + "\r\n", "1-" + a999},
+        echo_case{"lone CR kept", "a\rb\n", "1-a\rb\n"},
+        echo_case{"CR before CR LF kept", "a\r\r\n", "1-a\r\n"},
+        echo_case{"CR at the very end kept", "a\r", "1-a\r"},
+        echo_case{"CR LF as the second character dropped", "a\r\n", "1-a\n"},
+        echo_case{"0x1A is ordinary", "\x1a\nb\x1a\n", "1-\x1a\n2-b\x1a\n"},
+        echo_case{"text ends at a NUL", std::string("ab\0cd\n", 6), "1-ab"},
+        echo_case{"NUL then a space dropped", std::string("\0 x\nb\n", 6), "1-b\n"},
+        echo_case{"slashes behind a NUL cut nothing", std::string("a\0//\n", 5), "1-a"},
+        echo_case{"NUL first gives an empty text", std::string("\0x\n", 3), "1-"}),
+    [](const testing::TestParamInfo<echo_case>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
+
+TEST(reader, stores_cut_text_and_its_length)
+{
+    std::vector<s2> table = empty_table();
+    reading r = read_all("  dropped\nint a; // x\n\tb\nlast", table.data());
+    EXPECT_EQ(r.lines, 3);
+    EXPECT_STREQ(table[0].text, "int a; \n");
+    EXPECT_EQ(table[0].length, 8);
+    EXPECT_STREQ(table[1].text, "\tb\n");
+    EXPECT_EQ(table[1].length, 3);
+    EXPECT_STREQ(table[2].text, "last");
+    EXPECT_EQ(table[2].length, 4);
+    EXPECT_EQ(table[3].length, 0);
+}
+
+TEST(reader, lines_past_the_table_are_counted_and_echoed_but_not_stored)
+{
+    std::string input, echo;
+    for (int i = 1; i <= table_entries + 5; ++i) {
+        std::string line = "x" + std::to_string(i) + "\n";
+        input += line;
+        echo += std::to_string(i) + "-" + line;
+    }
+    std::vector<s2> table = empty_table(table_entries + 1);
+    s2& guard = table[table_entries];
+    std::memset(guard.text, '#', sizeof guard.text);
+    guard.length = -7;
+
+    reading r = read_all(input, table.data());
+    EXPECT_EQ(r.lines, table_entries + 5);
+    EXPECT_EQ(r.echo, echo);
+    EXPECT_STREQ(table[table_entries - 1].text, "x1000\n");
+    EXPECT_EQ(guard.length, -7);
+    EXPECT_EQ(guard.text[0], '#');
+    EXPECT_EQ(guard.text[text_size - 1], '#');
+}
+
+// Lines of 100 bytes up to the first block boundary, so that what follows
+// straddles it; the expected echo follows from the rules line by line.
+std::string filler(std::size_t bytes, std::string* echo, int* lines)
+{
+    std::string text;
+    while (text.size() + 100 <= bytes) {
+        std::string line = repeat('f', 99) + "\n";
+        text += line;
+        *echo += std::to_string(++*lines) + "-" + line;
+    }
+    std::string last = repeat('g', bytes - text.size());
+    text += last;
+    return text;
+}
+
+TEST(reader, pieces_and_line_ends_across_the_block_boundary)
+{
+    const std::size_t boundary = 1 << 16;
+    for (std::size_t before = 1; before <= 4; ++before) {
+        SCOPED_TRACE(before);
+        // A CR LF whose CR is the last byte of the block.
+        std::string echo;
+        int lines = 0;
+        std::string input = filler(boundary - before, &echo, &lines);
+        std::string tail = input.substr(input.size() - (boundary - before) % 100);
+        input += repeat('h', before - 1) + "\r\nnext\r\n";
+        echo += std::to_string(++lines) + "-" + tail + repeat('h', before - 1) + "\n";
+        echo += std::to_string(++lines) + "-next\n";
+        EXPECT_EQ(run(input), echo);
+    }
+}
+
+TEST(reader, long_line_across_the_block_boundary_splits_at_999)
+{
+    std::string echo;
+    int lines = 0;
+    std::string input = filler((1 << 16) - 500, &echo, &lines);
+    std::string start = input.substr(input.size() - ((1 << 16) - 500) % 100);
+    input += repeat('b', 2500) + "\n";
+    std::string line = start + repeat('b', 2500) + "\n";
+    echo += std::to_string(++lines) + "-" + line.substr(0, 999);
+    echo += std::to_string(++lines) + "-" + line.substr(999, 999);
+    echo += std::to_string(++lines) + "-" + line.substr(1998);
+    EXPECT_EQ(run(input), echo);
+}
+
+// Random text dense in what the reader decides on, with line lengths around
+// the piece limit, against a plain fgets reading of the same bytes.
+TEST(reader, matches_line_by_line_fgets_on_random_text)
+{
+    std::mt19937 random(20261222);
+    const char alphabet[] = {'a', ' ', '/', '\n', '\r', '\0', '\x1a', '\t'};
+    for (int round = 0; round < 40; ++round) {
+        std::string input;
+        std::size_t size = random() % 300000;
+        while (input.size() < size) {
+            std::size_t length = random() % 4 == 0 ? 990 + random() % 15 : random() % 40;
+            for (std::size_t i = 0; i < length; ++i)
+                input += alphabet[random() % 3 == 0 ? random() % sizeof alphabet : 0];
+            input += random() % 2 ? "\n" : "\r\n";
+        }
+        std::vector<s2> table = empty_table();
+        reading r = read_all(input, table.data());
+        model_result expected = read_with_fgets(input);
+        ASSERT_EQ(r.echo, expected.echo) << "round " << round;
+        ASSERT_EQ(r.lines, expected.lines);
+        for (std::size_t i = 0; i < expected.stored.size(); ++i) {
+            ASSERT_EQ(table[i].text, expected.stored[i]) << "entry " << i;
+            ASSERT_EQ(table[i].length, static_cast<int>(expected.stored[i].size()));
+        }
+    }
+}
+
+}  // namespace
