@@ -215,4 +215,5 @@ void file_reading(s2* table, int* lines)
     if (!in)
         fail("cannot open");
     read_lines(in, stdout, table, lines);
+    std::fclose(in);
 }

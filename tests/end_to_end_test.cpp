@@ -5,10 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "fgets_model.h"
 
 namespace {
 
@@ -83,6 +86,17 @@ const std::string empty_report =
     "\n\tno float variables used"
     "\n\tno int variables used"
     "\n\tno char variables used";
+
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    return text.replace(text.find(from), from.size(), to);
+}
+
+std::string empty_report_of_lines(int lines)
+{
+    return replaced(empty_report, "lines-->\t\t        0",
+                    "lines-->\t\t        " + std::to_string(lines));
+}
 
 std::string lf_to_crlf(const std::string& text)
 {
@@ -165,11 +179,73 @@ TEST_F(end_to_end, lines_past_the_table_and_the_window)
     }
     write_source(source);
     outcome r = run();
-    std::string report = empty_report;
-    report.replace(report.find("        0"), 9, "        1001");
-    report.replace(report.find("\n\tcurly brackets are perfectly closed"), 37,
-                   "\n\t500 clossing curly bracket is missing ");
+    std::string report = replaced(empty_report_of_lines(1001), "curly brackets are perfectly closed",
+                                  "500 clossing curly bracket is missing ");
     EXPECT_EQ(r.out, echo + report);
+    EXPECT_EQ(r.status, 0);
+}
+
+// Bytes of every value but those that can start a pattern or are brackets,
+// so that the report is known; the echo follows the line-by-line reading.
+TEST_F(end_to_end, random_bytes)
+{
+    std::mt19937 random(5);
+    std::string source;
+    const std::string counted = "spfgvic{}()[]";
+    while (source.size() < 200000) {
+        char c = static_cast<char>(random() % 3 == 0 ? "\n\r\0\x1a /"[random() % 6] : random());
+        if (counted.find(c) == std::string::npos)
+            source += c;
+    }
+    write_source(source);
+    model_result expected = read_with_fgets(source);
+    ASSERT_GT(expected.lines, 1000);
+    outcome r = run();
+    EXPECT_EQ(r.out, expected.echo + empty_report_of_lines(expected.lines));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(end_to_end, line_of_100000_characters_in_pieces_of_999)
+{
+    write_source(std::string(100000, 'a') + "\n");
+    std::string echo;
+    for (int piece = 1; piece <= 100; ++piece)
+        echo += std::to_string(piece) + "-" + std::string(999, 'a');
+    echo += "101-" + std::string(100, 'a') + "\n";
+    outcome r = run();
+    EXPECT_EQ(r.out, echo + empty_report_of_lines(101));
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(end_to_end, million_short_lines)
+{
+    std::string source, echo;
+    for (int i = 1; i <= 1000000; ++i) {
+        source += "int i;\n";
+        echo += std::to_string(i) + "-int i;\n";
+    }
+    write_source(source);
+    std::string report = empty_report_of_lines(1000000);
+    report = replaced(report, "variables used-->\t\t0", "variables used-->\t\t500");
+    report = replaced(report, "no int variables used", "the num of int variables used are --> 500");
+    outcome r = run();
+    EXPECT_EQ(r.out, echo + report);
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(end_to_end, file_of_newlines_only)
+{
+    write_source(std::string(100000, '\n'));
+    EXPECT_EQ(run().out, empty_report);
+}
+
+TEST_F(end_to_end, symbolic_link_is_followed)
+{
+    write_file(dir / "real.c", fixture("small_program.c"));
+    fs::create_symlink("real.c", source());
+    outcome r = run();
+    EXPECT_EQ(r.out, fixture("small_program.out"));
     EXPECT_EQ(r.status, 0);
 }
 

@@ -20,6 +20,7 @@ struct model_result {
 inline model_result read_with_fgets(const std::string& input)
 {
     std::string text_mode;
+    text_mode.reserve(input.size());
     for (std::size_t i = 0; i < input.size(); ++i)
         if (!(input[i] == '\r' && i + 1 < input.size() && input[i + 1] == '\n'))
             text_mode += input[i];

@@ -1,0 +1,99 @@
+// Feeds arbitrary bytes through the reader, the scanner and the report, and
+// checks what must hold for every input. Any failed check aborts.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "cfacts.h"
+#include "fgets_model.h"
+
+namespace {
+
+void check(bool holds, const char* what)
+{
+    if (!holds) {
+        std::fprintf(stderr, "check failed: %s\n", what);
+        std::abort();
+    }
+}
+
+void scan(const s2* table, tally* t)
+{
+    chk(table, &t->int_functions, &t->curve_balance, &t->printf_calls, &t->scanf_calls,
+        &t->fputs_calls, &t->fgets_calls, &t->float_functions, &t->fscanf_calls,
+        &t->curly_balance, &t->long_balance, &t->float_declared, &t->int_declared,
+        &t->char_declared, &t->puts_calls, &t->gets_calls, &t->void_functions);
+}
+
+// Pattern text behind every NUL: a scanner that looks past a line's end
+// would count it.
+void fill_behind_ends(s2* table)
+{
+    static char bait[text_size];
+    if (bait[0] == '\0') {
+        const char pattern[] = "int (printf(";
+        for (int k = 0; k < text_size; ++k)
+            bait[k] = pattern[k % (sizeof pattern - 1)];
+    }
+    for (int i = 0; i < window_entries; ++i) {
+        int behind = table[i].length + 1;
+        std::memcpy(table[i].text + behind, bait + behind, text_size - behind);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static s2 table[table_entries];
+    for (s2& entry : table) {
+        entry.text[0] = '\0';
+        entry.length = 0;
+    }
+    std::string input(reinterpret_cast<const char*>(data), size);
+
+    std::FILE* in = fmemopen(const_cast<char*>(input.data()), size, "r");
+    char* out_bytes = nullptr;
+    std::size_t out_size = 0;
+    std::FILE* out = open_memstream(&out_bytes, &out_size);
+    tally t{};
+    read_lines(in, out, table, &t.lines);
+    std::fflush(out);
+    std::string echo(out_bytes, out_size);
+
+    model_result expected = read_with_fgets(input);
+    check(echo == expected.echo, "echo equals the line-by-line reading");
+    check(t.lines == expected.lines, "lines equals the line-by-line count");
+    for (int i = 0; i < t.lines && i < table_entries; ++i) {
+        const s2& entry = table[i];
+        check(entry.length >= 0 && entry.length < text_size, "length fits the entry");
+        check(std::strlen(entry.text) == static_cast<std::size_t>(entry.length),
+              "length is the length of the text");
+        check(std::strstr(entry.text, "//") == nullptr, "no comment left");
+        check(expected.stored[i] == entry.text, "entry equals the line-by-line text");
+    }
+
+    scan(table, &t);
+    const int tally::*counts[] = {
+        &tally::void_functions, &tally::int_functions, &tally::float_functions,
+        &tally::printf_calls,   &tally::scanf_calls,   &tally::fscanf_calls,
+        &tally::fgets_calls,    &tally::fputs_calls,   &tally::puts_calls,
+        &tally::gets_calls,     &tally::float_declared, &tally::int_declared,
+        &tally::char_declared};
+    for (const int tally::*count : counts)
+        check(t.*count >= 0, "counts are never negative");
+
+    fill_behind_ends(table);
+    tally again{};
+    again.lines = t.lines;
+    scan(table, &again);
+    check(std::memcmp(&t, &again, sizeof t) == 0, "nothing behind a line's end is read");
+
+    print_report(&t, out);
+    std::fclose(out);
+    std::free(out_bytes);
+    std::fclose(in);
+    return 0;
+}
