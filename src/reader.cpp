@@ -2,6 +2,7 @@
 // return, filters them, cuts "//" comments, stores and echoes them.
 // It reads and writes in large blocks; the pieces and the echo are byte for
 // byte those of the line-at-a-time original.
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -29,7 +30,29 @@ struct source {
     std::size_t end;
     bool cr_held;       // bytes[end] is a CR whose follower is not read yet
     bool at_end;
+    // The first NUL and the first "//" at or after begin, or end. Most lines
+    // hold neither, so each is searched for once per block, not per line.
+    std::size_t nul;
+    std::size_t comment;
 };
+
+std::size_t find_byte(const source* in, std::size_t from, char c)
+{
+    const void* at = std::memchr(in->bytes + from, c, in->end - from);
+    return at ? static_cast<const char*>(at) - in->bytes : in->end;
+}
+
+std::size_t find_comment(const source* in, std::size_t from)
+{
+    for (;;) {
+        std::size_t slash = find_byte(in, from, '/');
+        if (slash + 1 >= in->end)
+            return in->end;
+        if (in->bytes[slash + 1] == '/')
+            return slash;
+        from = slash + 1;
+    }
+}
 
 // Turns every CR LF in bytes[from, to) into LF, in place; a CR in the last
 // byte is held back until the next block shows what follows it.
@@ -72,17 +95,20 @@ void refill(source* in)
     if (got == 0) {
         in->at_end = true;
         if (std::ferror(in->stream)) {
-            in->end = 0;  // as fgets, a failed read gives no partial line
+            in->end = in->nul = in->comment = 0;  // as fgets, a failed read gives no partial line
             in->cr_held = false;
             return;
         }
     }
     translate_line_ends(in, rest, from + got);
+    in->nul = find_byte(in, 0, '\0');
+    in->comment = find_comment(in, 0);
 }
 
 // The next piece as fgets(text, 1000, stream) would take it: up to and
-// including a '\n', at most 999 bytes. Returns its length, 0 at the end.
-std::size_t next_piece(source* in, const char** piece)
+// including a '\n', at most 999 bytes. Returns its length, 0 at the end;
+// the piece stays in place until the next call.
+std::size_t next_piece(source* in, std::size_t* piece)
 {
     for (;;) {
         std::size_t available = in->end - in->begin;
@@ -95,8 +121,8 @@ std::size_t next_piece(source* in, const char** piece)
         else if (available >= piece_limit || in->at_end)
             length = span;
         if (length != 0 || in->at_end) {
+            *piece = in->begin;
             in->begin += length;
-            *piece = start;
             return length;
         }
         refill(in);
@@ -110,29 +136,26 @@ bool dropped(const char* piece, std::size_t length)
     return second == ' ' || piece[0] == '\n' || (piece[0] == '/' && second == '/');
 }
 
-// Bytes before the first "//", or all of them.
-std::size_t before_comment(const char* text, std::size_t length)
-{
-    if (length < 2)
-        return length;
-    const char* at = text;
-    const char* const last = text + length - 1;  // a "//" starts before the last byte
-    while (at < last) {
-        const char* slash = static_cast<const char*>(std::memchr(at, '/', last - at));
-        if (!slash)
-            break;
-        if (slash[1] == '/')
-            return slash - text;
-        at = slash + 1;
-    }
-    return length;
-}
-
 struct echo {
     std::FILE* stream;
     char bytes[block_size];
     std::size_t used;
+    // The number of the last line echoed, in decimal, counted up digit by
+    // digit: cheaper than formatting every number anew.
+    char number[16];
+    std::size_t number_first;
 };
+
+void count_up(echo* out)
+{
+    std::size_t at = sizeof out->number;
+    while (at > out->number_first && out->number[at - 1] == '9')
+        out->number[--at] = '0';
+    if (at > out->number_first)
+        ++out->number[at - 1];
+    else
+        out->number[--out->number_first] = '1';
+}
 
 void flush(echo* out)
 {
@@ -140,21 +163,17 @@ void flush(echo* out)
     out->used = 0;
 }
 
-// Writes what printf("%d", number) then printf("-%s", text) would.
-void write_echo(echo* out, int number, const char* text, std::size_t length, bool cut)
+// Writes what printf("%d", number) then printf("-%s", text) would, for the
+// number of the next line.
+void write_echo(echo* out, const char* text, std::size_t length, bool cut)
 {
-    if (block_size - out->used < 16 + piece_limit)
+    if (block_size - out->used < sizeof out->number + 2 + piece_limit)
         flush(out);
-    char digits[16];
-    char* first = digits + sizeof digits;
-    do {
-        *--first = static_cast<char>('0' + number % 10);
-        number /= 10;
-    } while (number != 0);
+    count_up(out);
     char* at = out->bytes + out->used;
-    std::size_t count = digits + sizeof digits - first;
-    std::memcpy(at, first, count);
-    at += count;
+    std::size_t digits = sizeof out->number - out->number_first;
+    std::memcpy(at, out->number + out->number_first, digits);
+    at += digits;
     *at++ = '-';
     std::memcpy(at, text, length);
     at += length;
@@ -180,12 +199,15 @@ void read_lines(std::FILE* in_stream, std::FILE* out_stream, s2* table, int* lin
     in.stream = in_stream;
     in.begin = in.end = 0;
     in.cr_held = in.at_end = false;
+    in.nul = in.comment = 0;
     echo out;
     out.stream = out_stream;
     out.used = 0;
+    out.number_first = sizeof out.number;
 
-    const char* piece;
-    while (std::size_t length = next_piece(&in, &piece)) {
+    std::size_t start;
+    while (std::size_t length = next_piece(&in, &start)) {
+        const char* piece = in.bytes + start;
         if (dropped(piece, length))
             continue;
         if (*lines == INT_MAX) {
@@ -195,14 +217,17 @@ void read_lines(std::FILE* in_stream, std::FILE* out_stream, s2* table, int* lin
         }
         ++*lines;
         // Like strlen on fgets's buffer, everything from a NUL byte on is gone.
-        const void* nul = std::memchr(piece, '\0', length);
-        if (nul)
-            length = static_cast<const char*>(nul) - piece;
-        std::size_t kept = before_comment(piece, length);
-        bool cut = kept != length;
+        if (in.nul < start)
+            in.nul = find_byte(&in, start, '\0');
+        std::size_t text_end = std::min(start + length, in.nul);
+        // A "//" cuts only when both slashes lie in the text.
+        if (in.comment < start)
+            in.comment = find_comment(&in, start);
+        bool cut = in.comment + 1 < text_end;
+        std::size_t kept = (cut ? in.comment : text_end) - start;
         if (*lines <= table_entries)
             store(&table[*lines - 1], piece, kept, cut);
-        write_echo(&out, *lines, piece, kept, cut);
+        write_echo(&out, piece, kept, cut);
     }
     flush(&out);
     if (std::ferror(in_stream))
