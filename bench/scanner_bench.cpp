@@ -114,13 +114,14 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
 
     std::printf("\nscanner / baseline, median of 301 alternating pairs\n\n"
-                "| window     | ratio | target     |\n|------------|-------|------------|\n");
+                "| window     | ratio | target      |\n|------------|-------|-------------|\n");
     for (const auto& [window, table, target] :
          {std::tuple<const char*, const std::vector<s2>*, double>{"worst case", &worst, 8},
           {"realistic", &realistic, 4}}) {
         double ratio = paired_ratio(table);
-        std::printf("| %-10s | %5.2f | <= %.0f %-6s |\n", window, ratio, target,
-                    ratio <= target ? "met" : "missed");
+        char verdict[32];
+        std::snprintf(verdict, sizeof verdict, "<= %.0f %s", target, ratio <= target ? "met" : "missed");
+        std::printf("| %-10s | %5.2f | %-11s |\n", window, ratio, verdict);
     }
     return 0;
 }

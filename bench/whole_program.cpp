@@ -3,7 +3,7 @@
 // Each comparison alternates the programs, so that a busy machine slows
 // both alike; ratios are medians of the per-pair ratios.
 #include <fcntl.h>
-#include <sys/resource.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,37 +22,44 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct run_result {
-    double seconds;
-    long peak_kib;
-};
-
-// Runs argv in dir with standard output to output; standard error stays.
-run_result run(const std::vector<std::string>& argv, const fs::path& dir, const fs::path& output)
+// Runs argv in dir with standard output to output and returns the wall
+// time. posix_spawn, unlike fork, costs the same whatever this process holds.
+// The output file is truncated, as a shell's '>' does.
+double run(const std::vector<std::string>& argv, const fs::path& dir, const fs::path& output)
 {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    fs::path here = fs::current_path();
+    fs::current_path(dir);
     auto started = std::chrono::steady_clock::now();
-    pid_t child = fork();
-    if (child == 0) {
-        int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || dup2(out, 1) < 0 || chdir(dir.c_str()) != 0)
-            _exit(127);
-        std::vector<char*> args;
-        for (const std::string& arg : argv)
-            args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
+    pid_t child;
     int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
+    bool ran = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ) == 0 &&
+               waitpid(child, &status, 0) == child;
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    fs::current_path(here);
+    posix_spawn_file_actions_destroy(&actions);
+    if (!ran || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "cfacts_bench: %s failed\n", argv[0].c_str());
         std::exit(1);
     }
-    return {seconds, usage.ru_maxrss};
+    return seconds;
+}
+
+long peak_kib(const std::string& cfacts, const fs::path& dir, const fs::path& output)
+{
+    fs::path result = output.parent_path() / "peak";
+    run({PEAK_MEMORY_PROGRAM, result.string(), cfacts}, dir, output);
+    long kib = 0;
+    std::ifstream(result) >> kib;
+    return kib;
 }
 
 double median(std::vector<double> values)
@@ -83,8 +90,8 @@ comparison compare(const std::vector<std::string>& subject, const std::vector<st
     run(baseline, dir, output);
     std::vector<double> subject_times, baseline_times, ratios;
     for (int round = 0; round < rounds; ++round) {
-        double s = run(subject, dir, output).seconds;
-        double b = run(baseline, dir, output).seconds;
+        double s = run(subject, dir, output);
+        double b = run(baseline, dir, output);
         subject_times.push_back(s);
         baseline_times.push_back(b);
         ratios.push_back(s / b);
@@ -94,9 +101,11 @@ comparison compare(const std::vector<std::string>& subject, const std::vector<st
 
 void print_row(const char* what, const char* against, const comparison& c, double target)
 {
-    std::printf("| %-28s | %-12s | %9.2f ms | %9.2f ms | %6.2f | <= %-4.2f %s |\n", what, against,
-                c.subject_median * 1e3, c.baseline_median * 1e3, c.ratio_median, target,
-                c.ratio_median <= target ? "met   " : "missed");
+    char verdict[32];
+    std::snprintf(verdict, sizeof verdict, "<= %.2f %s", target,
+                  c.ratio_median <= target ? "met" : "missed");
+    std::printf("| %-28s | %-12s | %9.2f ms | %9.2f ms | %6.2f | %-14s |\n", what, against,
+                c.subject_median * 1e3, c.baseline_median * 1e3, c.ratio_median, verdict);
 }
 
 }  // namespace
@@ -119,10 +128,10 @@ int main(int argc, char** argv)
     fs::path table = make_input(root, "short", short_lines(1000000));
 
     std::printf("cfacts against its floor, %d alternating runs each, medians\n\n", rounds);
-    std::printf("| %-28s | %-12s | %12s | %12s | %6s | %-11s |\n", "input", "against", "cfacts",
+    std::printf("| %-28s | %-12s | %12s | %12s | %6s | %-14s |\n", "input", "against", "cfacts",
                 "other", "ratio", "target");
     std::printf("|------------------------------|--------------|--------------|--------------|"
-                "--------|-------------|\n");
+                "--------|----------------|\n");
     for (const auto& [label, dir] : {std::pair<const char*, fs::path>{"250,000 lines of C", library},
                                      {"1,000,000 short lines", table}}) {
         std::string source = (dir / "test program1.cpp").string();
@@ -135,20 +144,17 @@ int main(int argc, char** argv)
 
     std::printf("\npeak resident memory of cfacts\n\n| %-28s | %9s |\n", "input", "peak");
     std::printf("|------------------------------|-----------|\n");
-    long small_peak = 0, large_peak = 0;
-    for (const auto& [label, dir] : {std::pair<const char*, fs::path>{"empty file", empty},
-                                     {"300 lines of C", realistic},
-                                     {"1,000,000 short lines", table}}) {
-        long peak = run({cfacts}, dir, output).peak_kib;
-        std::printf("| %-28s | %5ld KiB |\n", label, peak);
-        if (dir == realistic)
-            small_peak = peak;
-        if (dir == table)
-            large_peak = peak;
-    }
+    long empty_peak = peak_kib(cfacts, empty, output);
+    long small_peak = peak_kib(cfacts, realistic, output);
+    long large_peak = peak_kib(cfacts, table, output);
+    std::printf("| %-28s | %5ld KiB |\n", "empty file", empty_peak);
+    std::printf("| %-28s | %5ld KiB |\n", "300 lines of C", small_peak);
+    std::printf("| %-28s | %5ld KiB |\n", "1,000,000 short lines", large_peak);
+    bool met = std::max({empty_peak, small_peak, large_peak}) <= 3072 &&
+               large_peak - small_peak <= 1024;
     std::printf("\ntarget: at most 3072 KiB each, and the 1,000,000-line peak within 1024 KiB of "
                 "the 300-line one: %s\n",
-                large_peak <= 3072 && large_peak - small_peak <= 1024 ? "met" : "missed");
+                met ? "met" : "missed");
     fs::remove_all(root);
     return 0;
 }

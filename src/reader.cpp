@@ -15,6 +15,7 @@ namespace {
 const char source_name[] = "test program1.cpp";
 constexpr std::size_t piece_limit = text_size - 1;
 constexpr std::size_t block_size = 1 << 16;
+constexpr std::size_t copy_step = 32;
 static_assert(block_size > 2 * text_size, "a block must hold a piece and a carried-over rest");
 
 void fail(const char* what)
@@ -25,7 +26,7 @@ void fail(const char* what)
 
 struct source {
     std::FILE* stream;
-    char bytes[block_size];
+    char bytes[block_size + copy_step];
     std::size_t begin;  // [begin, end) is read, translated and not yet cut
     std::size_t end;
     bool cr_held;       // bytes[end] is a CR whose follower is not read yet
@@ -92,7 +93,7 @@ void refill(source* in)
     in->end = rest;
     std::size_t from = rest + in->cr_held;
     std::size_t got = std::fread(in->bytes + from, 1, block_size - from, in->stream);
-    if (got == 0) {
+    if (got < block_size - from) {  // fread stops short only at the end or on an error
         in->at_end = true;
         if (std::ferror(in->stream)) {
             in->end = in->nul = in->comment = 0;  // as fgets, a failed read gives no partial line
@@ -140,21 +141,24 @@ struct echo {
     std::FILE* stream;
     char bytes[block_size];
     std::size_t used;
-    // The number of the last line echoed, in decimal, counted up digit by
-    // digit: cheaper than formatting every number anew.
+    // The number of the last line echoed and its '-', counted up in decimal
+    // digit by digit: cheaper than formatting every number anew.
     char number[16];
-    std::size_t number_first;
+    std::size_t digits;
 };
 
 void count_up(echo* out)
 {
-    std::size_t at = sizeof out->number;
-    while (at > out->number_first && out->number[at - 1] == '9')
+    std::size_t at = out->digits;
+    while (at > 0 && out->number[at - 1] == '9')
         out->number[--at] = '0';
-    if (at > out->number_first)
+    if (at > 0) {
         ++out->number[at - 1];
-    else
-        out->number[--out->number_first] = '1';
+        return;
+    }
+    std::memmove(out->number + 1, out->number, out->digits);
+    out->number[0] = '1';
+    out->number[++out->digits] = '-';
 }
 
 void flush(echo* out)
@@ -167,15 +171,16 @@ void flush(echo* out)
 // number of the next line.
 void write_echo(echo* out, const char* text, std::size_t length, bool cut)
 {
-    if (block_size - out->used < sizeof out->number + 2 + piece_limit)
+    if (block_size - out->used < sizeof out->number + piece_limit + 1 + copy_step)
         flush(out);
     count_up(out);
     char* at = out->bytes + out->used;
-    std::size_t digits = sizeof out->number - out->number_first;
-    std::memcpy(at, out->number + out->number_first, digits);
-    at += digits;
-    *at++ = '-';
-    std::memcpy(at, text, length);
+    std::memcpy(at, out->number, sizeof out->number);  // all of it: a fixed size copies fastest
+    at += out->digits + 1;
+    // In whole steps of 32 bytes, which both buffers leave room for: a copy
+    // of fixed size takes a few instructions, a call of memcpy many.
+    for (std::size_t copied = 0; copied < length; copied += copy_step)
+        std::memcpy(at + copied, text + copied, copy_step);
     at += length;
     if (cut)
         *at++ = '\n';
@@ -203,7 +208,7 @@ void read_lines(std::FILE* in_stream, std::FILE* out_stream, s2* table, int* lin
     echo out;
     out.stream = out_stream;
     out.used = 0;
-    out.number_first = sizeof out.number;
+    out.digits = 0;
 
     std::size_t start;
     while (std::size_t length = next_piece(&in, &start)) {
