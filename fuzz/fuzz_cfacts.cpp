@@ -33,13 +33,13 @@ void fill_behind_ends(s2* table)
 {
     static char bait[text_size];
     if (bait[0] == '\0') {
-        const char pattern[] = "int (printf(";
+        const char pattern[] = ",int (printf(";
         for (int k = 0; k < text_size; ++k)
             bait[k] = pattern[k % (sizeof pattern - 1)];
     }
     for (int i = 0; i < window_entries; ++i) {
         int behind = table[i].length + 1;
-        std::memcpy(table[i].text + behind, bait + behind, text_size - behind);
+        std::memcpy(table[i].text + behind, bait, text_size - behind);
     }
 }
 

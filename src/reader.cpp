@@ -1,7 +1,7 @@
 // The line reader: cuts the input into the pieces a 1000-byte fgets would
-// return, filters them, cuts "//" comments, stores and echoes them.
-// It reads and writes in large blocks; the pieces and the echo are byte for
-// byte those of the line-at-a-time original.
+// return, filters them, cuts "//" comments, stores and echoes them. It reads
+// and writes in large blocks, yet its pieces and its echo are byte for byte
+// those of a loop of fgets(text, 1000, file) and printf.
 #include <algorithm>
 #include <cerrno>
 #include <climits>

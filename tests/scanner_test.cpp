@@ -110,7 +110,7 @@ TEST(scanner, reads_nothing_behind_the_end_of_a_line)
 {
     std::vector<s2> table(table_entries, s2{});
     const char text[] = "int x ";
-    const char behind[] = ";printf(int (";
+    const char behind[] = ",printf(int (;";
     std::memcpy(table[0].text, text, sizeof text);
     std::memcpy(table[0].text + sizeof text, behind, sizeof behind);
     table[0].length = sizeof text - 1;
