@@ -98,6 +98,22 @@ std::string empty_report_of_lines(int lines)
                     "lines-->\t\t        " + std::to_string(lines));
 }
 
+// count copies of line, and the echo they give.
+struct numbered_lines {
+    std::string source;
+    std::string echo;
+};
+
+numbered_lines repeated(const std::string& line, int count)
+{
+    numbered_lines lines;
+    for (int i = 1; i <= count; ++i) {
+        lines.source += line;
+        lines.echo += std::to_string(i) + "-" + line;
+    }
+    return lines;
+}
+
 std::string lf_to_crlf(const std::string& text)
 {
     std::string crlf;
@@ -172,16 +188,12 @@ TEST_F(end_to_end, last_line_without_newline_runs_into_the_report)
 // Every line is echoed and counted; only the first 500 are scanned.
 TEST_F(end_to_end, lines_past_the_table_and_the_window)
 {
-    std::string source, echo;
-    for (int i = 1; i <= 1001; ++i) {
-        source += "{\n";
-        echo += std::to_string(i) + "-{\n";
-    }
-    write_source(source);
+    numbered_lines lines = repeated("{\n", 1001);
+    write_source(lines.source);
     outcome r = run();
     std::string report = replaced(empty_report_of_lines(1001), "curly brackets are perfectly closed",
                                   "500 clossing curly bracket is missing ");
-    EXPECT_EQ(r.out, echo + report);
+    EXPECT_EQ(r.out, lines.echo + report);
     EXPECT_EQ(r.status, 0);
 }
 
@@ -220,17 +232,13 @@ TEST_F(end_to_end, line_of_100000_characters_in_pieces_of_999)
 
 TEST_F(end_to_end, million_short_lines)
 {
-    std::string source, echo;
-    for (int i = 1; i <= 1000000; ++i) {
-        source += "int i;\n";
-        echo += std::to_string(i) + "-int i;\n";
-    }
-    write_source(source);
+    numbered_lines lines = repeated("int i;\n", 1000000);
+    write_source(lines.source);
     std::string report = empty_report_of_lines(1000000);
     report = replaced(report, "variables used-->\t\t0", "variables used-->\t\t500");
     report = replaced(report, "no int variables used", "the num of int variables used are --> 500");
     outcome r = run();
-    EXPECT_EQ(r.out, echo + report);
+    EXPECT_EQ(r.out, lines.echo + report);
     EXPECT_EQ(r.status, 0);
 }
 

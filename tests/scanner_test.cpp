@@ -9,6 +9,16 @@
 
 namespace {
 
+tally scan(const std::vector<s2>& table)
+{
+    tally t{};
+    chk(table.data(), &t.int_functions, &t.curve_balance, &t.printf_calls, &t.scanf_calls,
+        &t.fputs_calls, &t.fgets_calls, &t.float_functions, &t.fscanf_calls, &t.curly_balance,
+        &t.long_balance, &t.float_declared, &t.int_declared, &t.char_declared, &t.puts_calls,
+        &t.gets_calls, &t.void_functions);
+    return t;
+}
+
 // Stores lines as the reader leaves them and scans the window.
 tally scan(const std::vector<std::string>& lines)
 {
@@ -17,12 +27,7 @@ tally scan(const std::vector<std::string>& lines)
         std::memcpy(table[i].text, lines[i].c_str(), lines[i].size() + 1);
         table[i].length = static_cast<int>(lines[i].size());
     }
-    tally t{};
-    chk(table.data(), &t.int_functions, &t.curve_balance, &t.printf_calls, &t.scanf_calls,
-        &t.fputs_calls, &t.fgets_calls, &t.float_functions, &t.fscanf_calls, &t.curly_balance,
-        &t.long_balance, &t.float_declared, &t.int_declared, &t.char_declared, &t.puts_calls,
-        &t.gets_calls, &t.void_functions);
-    return t;
+    return scan(table);
 }
 
 struct scan_case {
@@ -117,12 +122,7 @@ TEST(scanner, reads_nothing_behind_the_end_of_a_line)
     std::memcpy(table[1].text, "print", 5);
     std::memcpy(table[1].text + 5, " (", 3);
     table[1].length = 5;
-    tally t{};
-    chk(table.data(), &t.int_functions, &t.curve_balance, &t.printf_calls, &t.scanf_calls,
-        &t.fputs_calls, &t.fgets_calls, &t.float_functions, &t.fscanf_calls, &t.curly_balance,
-        &t.long_balance, &t.float_declared, &t.int_declared, &t.char_declared, &t.puts_calls,
-        &t.gets_calls, &t.void_functions);
-    EXPECT_EQ(tally_text(t), "int_declared=1");
+    EXPECT_EQ(tally_text(scan(table)), "int_declared=1");
 }
 
 }  // namespace
