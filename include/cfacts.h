@@ -40,7 +40,8 @@ struct tally {
 // message on standard error, when the file cannot be opened or read.
 void file_reading(s2* table, int* lines);
 
-// The same work on an open stream, echoing to out.
+// The same work on an open stream, echoing to out; *lines counts on from
+// where it stands, which is 0 unless a test says otherwise.
 void read_lines(std::FILE* in, std::FILE* out, s2* table, int* lines);
 
 // Adds what entries 0 to window_entries - 1 of table hold to the counters.

@@ -208,7 +208,8 @@ void read_lines(std::FILE* in_stream, std::FILE* out_stream, s2* table, int* lin
     echo out;
     out.stream = out_stream;
     out.used = 0;
-    out.digits = 0;
+    out.digits = std::snprintf(out.number, sizeof out.number, "%d", *lines);
+    out.number[out.digits] = '-';
 
     std::size_t start;
     while (std::size_t length = next_piece(&in, &start)) {

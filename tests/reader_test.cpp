@@ -1,4 +1,5 @@
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -148,6 +149,38 @@ TEST(reader, lines_past_the_table_are_counted_and_echoed_but_not_stored)
     EXPECT_EQ(guard.length, -7);
     EXPECT_EQ(guard.text[0], '#');
     EXPECT_EQ(guard.text[text_size - 1], '#');
+}
+
+// More lines than an int counts: an error, not a wrapped count.
+TEST(reader, line_count_past_int_max_is_an_error)
+{
+    std::vector<s2> table = empty_table();
+    std::string input = "a\nb\n";
+    EXPECT_EXIT(
+        {
+            std::FILE* in = fmemopen(&input[0], input.size(), "r");
+            int lines = INT_MAX - 1;
+            read_lines(in, stdout, table.data(), &lines);
+        },
+        testing::ExitedWithCode(1),
+        "^cfacts: cannot read \"test program1.cpp\": Value too large for defined data type\n$");
+}
+
+TEST(reader, echo_numbers_follow_the_count_handed_over)
+{
+    std::vector<s2> table(table_entries, s2{});
+    std::string input = "a\nb\n";
+    std::FILE* in = fmemopen(&input[0], input.size(), "r");
+    char* bytes = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&bytes, &size);
+    int lines = 99;
+    read_lines(in, out, table.data(), &lines);
+    std::fclose(out);
+    std::fclose(in);
+    EXPECT_EQ(std::string(bytes, size), "100-a\n101-b\n");
+    EXPECT_EQ(lines, 101);
+    std::free(bytes);
 }
 
 // Lines of 100 bytes up to the first block boundary, so that what follows
