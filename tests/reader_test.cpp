@@ -19,14 +19,16 @@ struct reading {
     int lines = 0;
 };
 
-// Runs read_lines over input; table must hold table_entries entries.
-reading read_all(const std::string& input, s2* table)
+// Runs read_lines over input, counting on from lines; table must hold
+// table_entries entries.
+reading read_all(const std::string& input, s2* table, int lines = 0)
 {
     std::FILE* in = fmemopen(const_cast<char*>(input.data()), input.size(), "r");
     char* echo_bytes = nullptr;
     std::size_t echo_size = 0;
     std::FILE* out = open_memstream(&echo_bytes, &echo_size);
     reading result;
+    result.lines = lines;
     read_lines(in, out, table, &result.lines);
     std::fclose(out);
     std::fclose(in);
@@ -168,19 +170,10 @@ TEST(reader, line_count_past_int_max_is_an_error)
 
 TEST(reader, echo_numbers_follow_the_count_handed_over)
 {
-    std::vector<s2> table(table_entries, s2{});
-    std::string input = "a\nb\n";
-    std::FILE* in = fmemopen(&input[0], input.size(), "r");
-    char* bytes = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&bytes, &size);
-    int lines = 99;
-    read_lines(in, out, table.data(), &lines);
-    std::fclose(out);
-    std::fclose(in);
-    EXPECT_EQ(std::string(bytes, size), "100-a\n101-b\n");
-    EXPECT_EQ(lines, 101);
-    std::free(bytes);
+    std::vector<s2> table = empty_table();
+    reading r = read_all("a\nb\n", table.data(), 99);
+    EXPECT_EQ(r.echo, "100-a\n101-b\n");
+    EXPECT_EQ(r.lines, 101);
 }
 
 // Lines of 100 bytes up to the first block boundary, so that what follows
