@@ -37,11 +37,13 @@ struct tally {
 
 // Reads "test program1.cpp" from the current directory into table, echoing
 // every accepted line to standard output. Exits with status 1, after a
-// message on standard error, when the file cannot be opened or read.
+// message on standard error, when the file cannot be opened or read, when
+// standard output is that same file, or when a write fails.
 void file_reading(s2* table, int* lines);
 
-// The same work on an open stream, echoing to out; *lines counts on from
-// where it stands, which is 0 unless a test says otherwise.
+// The same work on an open stream, echoing to out, line by line when out is
+// a terminal. *lines must be 0 or more (anything else aborts): it counts on
+// from there and numbers the echo, and the entry of line n is table[n - 1].
 void read_lines(std::FILE* in, std::FILE* out, s2* table, int* lines);
 
 // Adds what entries 0 to window_entries - 1 of table hold to the counters.

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "cfacts.h"
+#include "platform.h"
 
 namespace {
 
@@ -18,19 +19,26 @@ constexpr std::size_t block_size = 1 << 16;
 constexpr std::size_t copy_step = 32;
 static_assert(block_size > 2 * text_size, "a block must hold a piece and a carried-over rest");
 
-void fail(const char* what)
+[[noreturn]] void fail(const char* what, int error)
 {
-    std::fprintf(stderr, "cfacts: %s \"%s\": %s\n", what, source_name, std::strerror(errno));
+    std::fprintf(stderr, "cfacts: %s \"%s\": %s\n", what, source_name, std::strerror(error));
     std::exit(1);
+}
+
+void report_write_error(int error)
+{
+    std::fprintf(stderr, "cfacts: write error: %s\n", std::strerror(error));
 }
 
 struct source {
     std::FILE* stream;
+    bool by_line;       // read up to each '\n' only, so that no read waits for a whole block
     char bytes[block_size + copy_step];
     std::size_t begin;  // [begin, end) is read, translated and not yet cut
     std::size_t end;
     bool cr_held;       // bytes[end] is a CR whose follower is not read yet
     bool at_end;
+    int error;          // errno of the read that failed, or 0
     // The first NUL and the first "//" at or after begin, or end. Most lines
     // hold neither, so each is searched for once per block, not per line.
     std::size_t nul;
@@ -84,6 +92,19 @@ void translate_line_ends(source* in, std::size_t from, std::size_t to)
     in->end = write - in->bytes;
 }
 
+// Up to and including the next '\n', as much as room allows.
+std::size_t read_line(std::FILE* stream, char* to, std::size_t room)
+{
+    std::size_t got = 0;
+    int c;
+    while (got < room && (c = std::getc(stream)) != EOF) {
+        to[got++] = static_cast<char>(c);
+        if (c == '\n')
+            break;
+    }
+    return got;
+}
+
 // Moves the uncut rest to the front of the block and reads more behind it.
 void refill(source* in)
 {
@@ -92,14 +113,14 @@ void refill(source* in)
     in->begin = 0;
     in->end = rest;
     std::size_t from = rest + in->cr_held;
-    std::size_t got = std::fread(in->bytes + from, 1, block_size - from, in->stream);
-    if (got < block_size - from) {  // fread stops short only at the end or on an error
+    std::size_t room = block_size - from;
+    std::size_t got = in->by_line ? read_line(in->stream, in->bytes + from, room)
+                                  : std::fread(in->bytes + from, 1, room, in->stream);
+    if (std::ferror(in->stream)) {
+        in->error = errno;
         in->at_end = true;
-        if (std::ferror(in->stream)) {
-            in->end = in->nul = in->comment = 0;  // as fgets, a failed read gives no partial line
-            in->cr_held = false;
-            return;
-        }
+    } else if (std::feof(in->stream)) {
+        in->at_end = true;
     }
     translate_line_ends(in, rest, from + got);
     in->nul = find_byte(in, 0, '\0');
@@ -108,7 +129,8 @@ void refill(source* in)
 
 // The next piece as fgets(text, 1000, stream) would take it: up to and
 // including a '\n', at most 999 bytes. Returns its length, 0 at the end;
-// the piece stays in place until the next call.
+// the piece stays in place until the next call. After a failed read, as
+// with fgets, the bytes of an unfinished piece are lost.
 std::size_t next_piece(source* in, std::size_t* piece)
 {
     for (;;) {
@@ -119,7 +141,7 @@ std::size_t next_piece(source* in, std::size_t* piece)
         std::size_t length = 0;
         if (newline)
             length = static_cast<const char*>(newline) - start + 1;
-        else if (available >= piece_limit || in->at_end)
+        else if (available >= piece_limit || (in->at_end && !in->error))
             length = span;
         if (length != 0 || in->at_end) {
             *piece = in->begin;
@@ -139,6 +161,8 @@ bool dropped(const char* piece, std::size_t length)
 
 struct echo {
     std::FILE* stream;
+    bool by_line;  // a terminal: each line is shown as soon as it is read
+    int error;     // errno of the write that failed, or 0
     char bytes[block_size];
     std::size_t used;
     // The number of the last line echoed and its '-', counted up in decimal
@@ -161,18 +185,53 @@ void count_up(echo* out)
     out->number[++out->digits] = '-';
 }
 
-void flush(echo* out)
+// Hands the echo so far to the stream; false, with the reason kept, when
+// the stream fails.
+bool written(echo* out)
 {
-    std::fwrite(out->bytes, 1, out->used, out->stream);
+    std::size_t used = out->used;
     out->used = 0;
+    if (std::fwrite(out->bytes, 1, used, out->stream) == used)
+        return true;
+    out->error = errno;
+    return false;
+}
+
+// The same, and through the stream's own buffer.
+bool flushed(echo* out)
+{
+    if (!written(out))
+        return false;
+    if (std::fflush(out->stream) == 0)
+        return true;
+    out->error = errno;
+    return false;
+}
+
+[[noreturn]] void stop_writing(const echo* out)
+{
+    report_write_error(out->error);
+    std::exit(1);
+}
+
+// What was read before the input failed is still echoed, as a loop of
+// fgets would; a write that fails too is reported after the read.
+[[noreturn]] void stop_reading(echo* out, int error)
+{
+    bool echoed = flushed(out);
+    std::fprintf(stderr, "cfacts: cannot read \"%s\": %s\n", source_name, std::strerror(error));
+    if (!echoed)
+        report_write_error(out->error);
+    std::exit(1);
 }
 
 // Writes what printf("%d", number) then printf("-%s", text) would, for the
 // number of the next line.
 void write_echo(echo* out, const char* text, std::size_t length, bool cut)
 {
-    if (block_size - out->used < sizeof out->number + piece_limit + 1 + copy_step)
-        flush(out);
+    if (block_size - out->used < sizeof out->number + piece_limit + 1 + copy_step &&
+        !written(out))
+        stop_writing(out);
     count_up(out);
     char* at = out->bytes + out->used;
     std::memcpy(at, out->number, sizeof out->number);  // all of it: a fixed size copies fastest
@@ -185,6 +244,8 @@ void write_echo(echo* out, const char* text, std::size_t length, bool cut)
     if (cut)
         *at++ = '\n';
     out->used = at - out->bytes;
+    if (out->by_line && !flushed(out))
+        stop_writing(out);
 }
 
 void store(s2* entry, const char* text, std::size_t length, bool cut)
@@ -200,13 +261,23 @@ void store(s2* entry, const char* text, std::size_t length, bool cut)
 
 void read_lines(std::FILE* in_stream, std::FILE* out_stream, s2* table, int* lines)
 {
-    source in;
+    if (*lines < 0) {
+        std::fputs("cfacts: read_lines: the line count handed over is negative\n", stderr);
+        std::abort();
+    }
+    // Static: a small stack must do.
+    static source in;
+    static echo out;
+    bool by_line = is_terminal(out_stream);
     in.stream = in_stream;
+    in.by_line = by_line;
     in.begin = in.end = 0;
     in.cr_held = in.at_end = false;
+    in.error = 0;
     in.nul = in.comment = 0;
-    echo out;
     out.stream = out_stream;
+    out.by_line = by_line;
+    out.error = 0;
     out.used = 0;
     out.digits = std::snprintf(out.number, sizeof out.number, "%d", *lines);
     out.number[out.digits] = '-';
@@ -216,11 +287,8 @@ void read_lines(std::FILE* in_stream, std::FILE* out_stream, s2* table, int* lin
         const char* piece = in.bytes + start;
         if (dropped(piece, length))
             continue;
-        if (*lines == INT_MAX) {
-            flush(&out);
-            errno = EOVERFLOW;
-            fail("cannot read");
-        }
+        if (*lines == INT_MAX)
+            stop_reading(&out, EOVERFLOW);
         ++*lines;
         // Like strlen on fgets's buffer, everything from a NUL byte on is gone.
         if (in.nul < start)
@@ -235,16 +303,28 @@ void read_lines(std::FILE* in_stream, std::FILE* out_stream, s2* table, int* lin
             store(&table[*lines - 1], piece, kept, cut);
         write_echo(&out, piece, kept, cut);
     }
-    flush(&out);
-    if (std::ferror(in_stream))
-        fail("cannot read");
+    if (in.error)
+        stop_reading(&out, in.error);
+    if (!flushed(&out))
+        stop_writing(&out);
 }
 
 void file_reading(s2* table, int* lines)
 {
-    std::FILE* in = std::fopen(source_name, "r");
+    // Looked at before the open: were standard output closed, the input
+    // would take its descriptor and seem to be the output.
+    file_identity output;
+    bool output_is_file = identify_regular_file(stdout, &output);
+    std::FILE* in = std::fopen(source_name, "rb");
     if (!in)
-        fail("cannot open");
+        fail("cannot open", errno);
+    // Echoing into the file being read would feed the echo back for ever.
+    file_identity input;
+    if (output_is_file && identify_regular_file(in, &input) && input.device == output.device &&
+        input.index == output.index && input.size > 0) {
+        std::fprintf(stderr, "cfacts: \"%s\": input file is output file\n", source_name);
+        std::exit(1);
+    }
     read_lines(in, stdout, table, lines);
     std::fclose(in);
 }

@@ -1,7 +1,12 @@
 // Runs the built cfacts in a temporary directory and checks all it prints.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,7 +37,7 @@ void write_file(const fs::path& path, const std::string& bytes)
 
 std::string fixture(const char* name) { return read_file(fs::path(FIXTURES_DIR) / name); }
 
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
+std::string shell_quoted(const std::string& text) { return "'" + text + "'"; }
 
 struct outcome {
     std::string out;
@@ -53,18 +58,25 @@ protected:
     fs::path source() const { return dir / "test program1.cpp"; }
     void write_source(const std::string& bytes) const { write_file(source(), bytes); }
 
-    // stdout goes to a file unless redirect sends it elsewhere.
-    outcome run(const std::string& redirect = "", const std::string& arguments = "") const
+    // Runs a shell script in the directory, with $cfacts naming the program
+    // and the script's output going to the files stdout and stderr.
+    outcome run_script(const std::string& script) const
     {
-        std::string command = "cd " + quoted(dir) + " && exec " + quoted(CFACTS_PROGRAM) + " " +
-                              arguments + " " + (redirect.empty() ? ">stdout" : redirect) +
-                              " 2>stderr </dev/null";
+        std::string command = "cd " + shell_quoted(dir) + " && cfacts=" +
+                              shell_quoted(CFACTS_PROGRAM) + " && { " + script +
+                              "\n} >stdout 2>stderr </dev/null";
         int status = std::system(command.c_str());
         outcome result;
         result.out = read_file(dir / "stdout");
         result.err = read_file(dir / "stderr");
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return result;
+    }
+
+    // stdout goes to the file stdout unless redirect sends it elsewhere.
+    outcome run(const std::string& redirect = "", const std::string& arguments = "") const
+    {
+        return run_script("exec \"$cfacts\" " + arguments + " " + redirect);
     }
 
     fs::path dir;
@@ -280,6 +292,150 @@ TEST_F(end_to_end, full_output_is_an_error)
     outcome r = run(">/dev/full");
     EXPECT_EQ(r.err, "cfacts: write error: No space left on device\n");
     EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(end_to_end, appending_to_the_input_is_refused)
+{
+    write_source("int a;\nb\n");
+    for (const char* redirect : {">>'test program1.cpp'", "1<>'test program1.cpp'"}) {
+        SCOPED_TRACE(redirect);
+        outcome r = run(redirect);
+        EXPECT_EQ(r.err, "cfacts: \"test program1.cpp\": input file is output file\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(read_file(source()), "int a;\nb\n");
+    }
+}
+
+// The shell empties the file first: nothing is left to read, so nothing loops.
+TEST_F(end_to_end, writing_over_the_input_reports_on_an_empty_file)
+{
+    write_source("int a;\nb\n");
+    outcome r = run(">'test program1.cpp'");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(source()), empty_report);
+}
+
+TEST_F(end_to_end, endless_input_stops_at_the_first_failed_write)
+{
+    fs::create_symlink("/dev/zero", source());
+    outcome r = run_script("timeout 20 \"$cfacts\" >/dev/full");
+    EXPECT_EQ(r.err, "cfacts: write error: No space left on device\n");
+    EXPECT_EQ(r.status, 1);
+
+    r = run_script("trap '' PIPE; { timeout 20 \"$cfacts\"; echo $? >status; } | head -c 10");
+    EXPECT_EQ(r.out, "1-2-3-4-5-");
+    EXPECT_EQ(r.err, "cfacts: write error: Broken pipe\n");
+    EXPECT_EQ(read_file(dir / "status"), "1\n");
+}
+
+TEST_F(end_to_end, a_closed_pipe_ends_the_run_by_its_signal)
+{
+    fs::create_symlink("/dev/zero", source());
+    outcome r = run_script("{ timeout 20 \"$cfacts\"; echo $? >status; } | head -c 4");
+    EXPECT_EQ(r.out, "1-2-");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read_file(dir / "status"), std::to_string(128 + SIGPIPE) + "\n");
+}
+
+// Fails the second read of the input, so that the first one has read some
+// lines and part of another.
+class failing_read : public end_to_end {
+protected:
+    void SetUp() override
+    {
+        end_to_end::SetUp();
+        if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "strace cannot trace here";
+    }
+    outcome run_failing(const std::string& redirect) const
+    {
+        // LeakSanitizer, in the sanitizer build, cannot run under ptrace.
+        return run_script("ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e trace=read "
+                          "-e inject=read:error=EIO:when=2 -P \"$PWD/test program1.cpp\" "
+                          "\"$cfacts\" " +
+                          redirect);
+    }
+};
+
+TEST_F(failing_read, echoes_the_complete_lines_read_before_it)
+{
+    write_source("int a;\n\tb\n  dropped\npart");
+    outcome r = run_failing("");
+    EXPECT_EQ(r.out, "1-int a;\n2-\tb\n");
+    EXPECT_EQ(r.err, "cfacts: cannot read \"test program1.cpp\": Input/output error\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(failing_read, and_a_failing_write_each_give_their_own_reason)
+{
+    write_source("int a;\npart");
+    outcome r = run_failing(">/dev/full");
+    EXPECT_EQ(r.err,
+              "cfacts: cannot read \"test program1.cpp\": Input/output error\n"
+              "cfacts: write error: No space left on device\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(end_to_end, runs_on_a_small_stack)
+{
+    write_source(fixture("small_program.c"));
+    outcome r = run_script("ulimit -s 64 && \"$cfacts\"");
+    EXPECT_EQ(r.out, fixture("small_program.out"));
+    EXPECT_EQ(r.status, 0);
+}
+
+// Reads from fd until the text read ends with expected or seconds pass.
+std::string read_until(int fd, const std::string& expected, int seconds)
+{
+    std::string text;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (text.size() < expected.size() ||
+           text.compare(text.size() - expected.size(), expected.size(), expected) != 0) {
+        int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        deadline - std::chrono::steady_clock::now())
+                                        .count());
+        pollfd ready{fd, POLLIN, 0};
+        char bytes[256];
+        ssize_t got;
+        if (left <= 0 || poll(&ready, 1, left) != 1 || (got = read(fd, bytes, sizeof bytes)) <= 0)
+            break;
+        text.append(bytes, got);
+    }
+    return text;
+}
+
+// Input from a FIFO that gets a line now and then, output to a terminal:
+// each line must show before the next one is written.
+TEST_F(end_to_end, a_terminal_sees_each_line_as_it_is_read)
+{
+    ASSERT_EQ(mkfifo(source().c_str(), 0600), 0);
+    int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    std::string device = ptsname(terminal);
+    std::string command = "cd " + shell_quoted(dir) + " && exec " + shell_quoted(CFACTS_PROGRAM) + " >" +
+                          shell_quoted(device) + " 2>stderr </dev/null";
+    pid_t child = fork();
+    if (child == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int fifo = open(source().c_str(), O_WRONLY);
+    ASSERT_GE(fifo, 0);
+
+    ASSERT_EQ(write(fifo, "int a;\n", 7), 7);
+    EXPECT_EQ(read_until(terminal, "1-int a;\r\n", 10), "1-int a;\r\n");
+    ASSERT_EQ(write(fifo, "b\n", 2), 2);
+    EXPECT_EQ(read_until(terminal, "2-b\r\n", 10), "2-b\r\n");
+    close(fifo);
+    std::string report = read_until(terminal, "no char variables used", 10);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(terminal);
+    EXPECT_NE(report.find("Total num of lines-->\t\t        2"), std::string::npos);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(end_to_end, closed_output_is_an_error)

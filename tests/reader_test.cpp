@@ -168,6 +168,12 @@ TEST(reader, line_count_past_int_max_is_an_error)
         "^cfacts: cannot read \"test program1.cpp\": Value too large for defined data type\n$");
 }
 
+TEST(reader, a_negative_starting_count_is_refused)
+{
+    std::vector<s2> table = empty_table();
+    EXPECT_DEATH(read_all("a\n", table.data(), -1), "line count handed over is negative");
+}
+
 TEST(reader, echo_numbers_follow_the_count_handed_over)
 {
     std::vector<s2> table = empty_table();
