@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes through the reader, the scanner and the report, and
 // checks what must hold for every input. Any failed check aborts.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,19 +28,31 @@ void scan(const s2* table, tally* t)
         &t->char_declared, &t->puts_calls, &t->gets_calls, &t->void_functions);
 }
 
-// Pattern text behind every NUL: a scanner that looks past a line's end
-// would count it.
-void fill_behind_ends(s2* table)
+// Bytes of pattern text put behind each line's NUL: a scanner that looks
+// past a line's end would count them. Only what the input filled, and this
+// much behind it, is touched, so that an execution costs what its input is.
+constexpr int bait_size = 64;
+
+void fill_behind_ends(s2* table, int entries)
 {
-    static char bait[text_size];
-    if (bait[0] == '\0') {
-        const char pattern[] = ",int (printf(";
-        for (int k = 0; k < text_size; ++k)
-            bait[k] = pattern[k % (sizeof pattern - 1)];
-    }
-    for (int i = 0; i < window_entries; ++i) {
+    static const std::string bait = [] {
+        std::string pattern;
+        while (pattern.size() < bait_size)
+            pattern += ",int (printf(";
+        return pattern;
+    }();
+    for (int i = 0; i < entries; ++i) {
         int behind = table[i].length + 1;
-        std::memcpy(table[i].text + behind, bait, text_size - behind);
+        std::memcpy(table[i].text + behind, bait.data(), std::min(bait_size, text_size - behind));
+    }
+}
+
+// Leaves the entries an input filled as empty as they were before it.
+void empty(s2* table, int entries)
+{
+    for (int i = 0; i < entries; ++i) {
+        std::memset(table[i].text, 0, std::min(table[i].length + 1 + bait_size, text_size));
+        table[i].length = 0;
     }
 }
 
@@ -48,10 +61,6 @@ void fill_behind_ends(s2* table)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static s2 table[table_entries];
-    for (s2& entry : table) {
-        entry.text[0] = '\0';
-        entry.length = 0;
-    }
     std::string input(reinterpret_cast<const char*>(data), size);
 
     std::FILE* in = fmemopen(const_cast<char*>(input.data()), size, "r");
@@ -66,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     model_result expected = read_with_fgets(input);
     check(echo == expected.echo, "echo equals the line-by-line reading");
     check(t.lines == expected.lines, "lines equals the line-by-line count");
-    for (int i = 0; i < t.lines && i < table_entries; ++i) {
+    int stored = std::min(t.lines, table_entries);
+    for (int i = 0; i < stored; ++i) {
         const s2& entry = table[i];
         check(entry.length >= 0 && entry.length < text_size, "length fits the entry");
         check(std::strlen(entry.text) == static_cast<std::size_t>(entry.length),
@@ -85,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const int tally::*count : counts)
         check(t.*count >= 0, "counts are never negative");
 
-    fill_behind_ends(table);
+    fill_behind_ends(table, std::min(stored, window_entries));
     tally again{};
     again.lines = t.lines;
     scan(table, &again);
@@ -93,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     print_report(&t, out);
     std::fclose(out);
+    empty(table, stored);
     std::free(out_bytes);
     std::fclose(in);
     return 0;

@@ -21,9 +21,10 @@ inline model_result read_with_fgets(const std::string& input)
 {
     std::string text_mode;
     text_mode.reserve(input.size());
-    for (std::size_t i = 0; i < input.size(); ++i)
-        if (!(input[i] == '\r' && i + 1 < input.size() && input[i + 1] == '\n'))
-            text_mode += input[i];
+    std::size_t start = 0;
+    for (std::size_t cr; (cr = input.find("\r\n", start)) != std::string::npos; start = cr + 1)
+        text_mode.append(input, start, cr - start);
+    text_mode.append(input, start, std::string::npos);
 
     model_result result;
     if (text_mode.empty())
@@ -34,13 +35,9 @@ inline model_result read_with_fgets(const std::string& input)
         if (text[1] == ' ' || text[0] == '\n' || (text[0] == '/' && text[1] == '/'))
             continue;
         ++result.lines;
-        int length = static_cast<int>(std::strlen(text));
-        for (int j = 0; j < length; ++j) {
-            if (text[j] == '/' && text[j + 1] == '/') {
-                text[j] = '\n';
-                text[j + 1] = '\0';
-            }
-            length = static_cast<int>(std::strlen(text));
+        if (char* comment = std::strstr(text, "//")) {
+            comment[0] = '\n';
+            comment[1] = '\0';
         }
         char number[16];
         std::snprintf(number, sizeof number, "%d", result.lines);
