@@ -158,6 +158,16 @@ TEST_F(end_to_end, small_program)
     EXPECT_EQ(r.status, 0);
 }
 
+// Every figure differs from every other, so counters handed over or printed
+// in the wrong order show.
+TEST_F(end_to_end, every_counter_in_its_own_place)
+{
+    write_source(fixture("every_counter.c"));
+    outcome r = run();
+    EXPECT_EQ(r.out, fixture("every_counter.out"));
+    EXPECT_EQ(r.status, 0);
+}
+
 TEST_F(end_to_end, crlf_line_ends_give_the_same_output)
 {
     write_source(lf_to_crlf(fixture("small_program.c")));

@@ -153,19 +153,29 @@ TEST(reader, lines_past_the_table_are_counted_and_echoed_but_not_stored)
     EXPECT_EQ(guard.text[text_size - 1], '#');
 }
 
-// More lines than an int counts: an error, not a wrapped count.
+// More lines than an int counts: an error, not a wrapped count, and the
+// lines echoed before it stay echoed.
 TEST(reader, line_count_past_int_max_is_an_error)
 {
     std::vector<s2> table = empty_table();
     std::string input = "a\nb\n";
+    std::string echo_path = testing::TempDir() + "cfacts_overflow_echo";
     EXPECT_EXIT(
         {
             std::FILE* in = fmemopen(&input[0], input.size(), "r");
+            std::FILE* out = std::fopen(echo_path.c_str(), "wb");
             int lines = INT_MAX - 1;
-            read_lines(in, stdout, table.data(), &lines);
+            read_lines(in, out, table.data(), &lines);
         },
         testing::ExitedWithCode(1),
         "^cfacts: cannot read \"test program1.cpp\": Value too large for defined data type\n$");
+    std::FILE* echoed = std::fopen(echo_path.c_str(), "rb");
+    ASSERT_NE(echoed, nullptr);
+    char bytes[64] = {};
+    std::size_t size = std::fread(bytes, 1, sizeof bytes, echoed);
+    std::fclose(echoed);
+    std::remove(echo_path.c_str());
+    EXPECT_EQ(std::string(bytes, size), "2147483647-a\n");
 }
 
 TEST(reader, a_negative_starting_count_is_refused)
@@ -226,6 +236,109 @@ TEST(reader, long_line_across_the_block_boundary_splits_at_999)
     echo += std::to_string(++lines) + "-" + line.substr(999, 999);
     echo += std::to_string(++lines) + "-" + line.substr(1998);
     EXPECT_EQ(run(input), echo);
+}
+
+// A block of whole lines, 1 << 16 bytes long.
+std::string full_block(std::string* echo, int* lines)
+{
+    std::string text = filler((1 << 16) - 36, echo, lines);
+    std::string last = repeat('g', 35) + "\n";
+    *echo += std::to_string(++*lines) + "-" + last;
+    return text + last;
+}
+
+struct final_piece_case {
+    const char* what;
+    std::string piece;                  // the end of a file without a final newline
+    std::vector<std::string> accepted;  // the texts it leaves, each echoed numbered
+};
+
+void PrintTo(const final_piece_case& c, std::ostream* os) { *os << c.what; }
+
+class final_piece_test : public testing::TestWithParam<final_piece_case> {};
+
+std::string numbered(const std::vector<std::string>& texts, int lines)
+{
+    std::string echo;
+    for (const std::string& text : texts)
+        echo += std::to_string(++lines) + "-" + text;
+    return echo;
+}
+
+TEST_P(final_piece_test, is_read_as_fgets_would_alone_and_after_a_full_block)
+{
+    const final_piece_case& c = GetParam();
+    EXPECT_EQ(run(c.piece), numbered(c.accepted, 0));
+    std::string echo;
+    int lines = 0;
+    std::string block = full_block(&echo, &lines);
+    EXPECT_EQ(run(block + c.piece), echo + numbered(c.accepted, lines));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    reader, final_piece_test,
+    testing::Values(final_piece_case{"one_byte", "x", {"x"}},
+                    final_piece_case{"second_byte_a_space", "x ", {}},
+                    final_piece_case{"two_slashes", "//", {}},
+                    final_piece_case{"space_first", " x", {" x"}},
+                    final_piece_case{"comment_ending_the_file", "x//", {"x\n"}},
+                    final_piece_case{"one_slash_ending_the_file", "x/", {"x/"}},
+                    final_piece_case{"lone_cr", "\r", {"\r"}},
+                    final_piece_case{"lone_nul", std::string(1, '\0'), {""}}),
+    [](const testing::TestParamInfo<final_piece_case>& info) { return info.param.what; });
+
+// A "//", a NUL and a final CR on either side of the block boundary or
+// split by it.
+TEST(reader, marks_near_the_block_boundary)
+{
+    const std::size_t boundary = 1 << 16;
+    for (std::size_t before = 0; before <= 2; ++before) {
+        SCOPED_TRACE(before);
+        std::string echo;
+        int lines = 0;
+        std::string input = filler(boundary - before, &echo, &lines);
+        std::string line = std::to_string(lines + 1) + "-" + repeat('g', (boundary - before) % 100);
+        std::string next = std::to_string(lines + 2) + "-next\n";
+        EXPECT_EQ(run(input + "//x\nnext\n"), echo + line + "\n" + next);
+        EXPECT_EQ(run(input + std::string("\0//\nnext\n", 9)), echo + line + next);
+        EXPECT_EQ(run(input + "\r"), echo + line + "\r");
+    }
+}
+
+// Echo that nearly fills the output buffer, then a piece as long as they
+// come: wherever the buffer's end falls, the echo stays whole.
+TEST(reader, longest_piece_as_the_echo_buffer_fills)
+{
+    std::string start;
+    for (int i = 0; i < 990; ++i)
+        start += repeat('e', 60) + "\n";
+    for (std::size_t pad = 1; pad <= 1300; ++pad) {
+        std::string input = start + repeat('p', pad) + "\n" + a999 + "\nend\n";
+        ASSERT_EQ(run(input), read_with_fgets(input).echo) << "pad " << pad;
+    }
+}
+
+TEST(reader, past_the_table_over_several_blocks)
+{
+    std::string input;
+    for (int i = 1; i <= table_entries; ++i)
+        input += "line " + std::to_string(i) + repeat('.', 200) + "\n";
+    for (int i = 0; i < 50; ++i)
+        input += repeat('L', 2500) + "\n" + "cut // here\n" + "  dropped\n" + "x\n";
+    std::vector<s2> table = empty_table(table_entries + 1);
+    s2& guard = table[table_entries];
+    std::memset(guard.text, '#', sizeof guard.text);
+    guard.length = -7;
+
+    reading r = read_all(input, table.data());
+    model_result expected = read_with_fgets(input);
+    EXPECT_EQ(r.echo, expected.echo);
+    EXPECT_EQ(r.lines, table_entries + 50 * 5);
+    ASSERT_EQ(expected.stored.size(), static_cast<std::size_t>(table_entries));
+    for (int i = 0; i < table_entries; ++i)
+        ASSERT_EQ(table[i].text, expected.stored[i]) << "entry " << i;
+    EXPECT_EQ(guard.length, -7);
+    EXPECT_EQ(guard.text[0], '#');
 }
 
 // Random text dense in what the reader decides on, with line lengths around

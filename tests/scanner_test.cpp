@@ -66,6 +66,10 @@ INSTANTIATE_TEST_SUITE_P(functions, counts, testing::Values(
     scan_case{{"void x;\n"}, ""},
     scan_case{{"x(); void y\n"}, "void_functions=1"},
     scan_case{{"void "}, ""},
+    scan_case{{"void f(\n", "void g\n"}, "void_functions=1 curve_balance=1"},
+    scan_case{{"(void x\n"}, "void_functions=1 curve_balance=1"},
+    scan_case{{"void f("}, "void_functions=1 curve_balance=1"},
+    scan_case{{"float f(\n", "float g;\n"}, "float_functions=1 float_declared=2"},
     scan_case{{"float area(float r)\n"}, "float_functions=1 float_declared=1"},
     scan_case{{"int main()\n"}, "int_functions=1 int_declared=1"},
     scan_case{{"int a; f(x);\n"}, "int_functions=1 int_declared=1"},
@@ -73,7 +77,10 @@ INSTANTIATE_TEST_SUITE_P(functions, counts, testing::Values(
     scan_case{{"int f(void a)\n"}, "int_functions=1 int_declared=1"},
     scan_case{{"print (x)\n"}, "int_functions=1 int_declared=1"},
     scan_case{{"int x\n", "(y)\n"}, "int_declared=1"},
-    scan_case{{"int ((\n"}, "int_functions=1 int_declared=1"}));
+    scan_case{{"int ((\n"}, "int_functions=1 int_declared=1"},
+    scan_case{{"int f(int (x)"}, "int_functions=2 int_declared=1"},
+    scan_case{{"iint ("}, "int_functions=1 int_declared=1"},
+    scan_case{{"int f("}, "int_functions=1 int_declared=1"}));
 
 INSTANTIATE_TEST_SUITE_P(declarations, counts, testing::Values(
     scan_case{{"float a, b, c;\n"}, "float_declared=3"},
@@ -85,6 +92,8 @@ INSTANTIATE_TEST_SUITE_P(declarations, counts, testing::Values(
     scan_case{{"int "}, "int_declared=1"},
     scan_case{{"int"}, ""},
     scan_case{{"char\n"}, ""},
+    scan_case{{"char ; x, y;\n"}, "char_declared=1"},
+    scan_case{{"int ,a;\n"}, "int_declared=2"},
     scan_case{{"int n = scanf(fmt, &x);\n"}, "int_functions=1 int_declared=2"},
     scan_case{{"char *s = \"int (\";\n"}, "int_functions=1 char_declared=1"},
     scan_case{{"for (int i = 0; i < n; i++)\n"}, "int_declared=1"},
@@ -108,6 +117,16 @@ TEST(scanner, examines_only_the_first_window_entries)
     lines[window_entries - 1] = "int a; {\n";
     lines[window_entries] = "printf(int (\n";
     EXPECT_EQ(tally_text(scan(lines)), "curly_balance=1 int_declared=1");
+}
+
+TEST(scanner, the_last_line_examined_counts_in_both_passes)
+{
+    std::vector<std::string> lines(window_entries + 1, "x\n");
+    lines[window_entries - 1] = "int f(\n";
+    EXPECT_EQ(tally_text(scan(lines)), "int_functions=1 int_declared=1");
+    lines[window_entries - 1] = "x\n";
+    lines[window_entries] = "int f(\n";
+    EXPECT_EQ(tally_text(scan(lines)), "");
 }
 
 // Whatever lies behind a line's NUL is never matched.
