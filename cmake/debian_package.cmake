@@ -1,0 +1,61 @@
+# Installation with the manual page, and the Debian package and source
+# archive made from it by CPack.
+
+# Compressed as Debian wants it: -n keeps name and time out of the archive.
+configure_file(cfacts.1.in cfacts.1 @ONLY)
+configure_file(packaging/changelog.in changelog @ONLY)
+foreach(page cfacts.1 changelog)
+  add_custom_command(OUTPUT ${page}.gz
+    COMMAND gzip -9nkf ${page}
+    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${page}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    VERBATIM)
+endforeach()
+add_custom_target(compressed_docs ALL DEPENDS cfacts.1.gz changelog.gz)
+
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/cfacts.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES packaging/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_PACKAGE_VENDOR "the cfacts authors")
+set(CPACK_PACKAGE_CONTACT "the cfacts authors <cfacts@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_VERBATIM_VARIABLES ON)
+# Debian shows the description as it stands: lines under 80 characters.
+set(CPACK_PACKAGE_DESCRIPTION [[
+cfacts reads the file "test program1.cpp" in the current directory, echoes
+every line it accepts, numbered, and prints a fixed report: the number of
+lines, the calls of seven standard I/O functions, the void, int and float
+functions defined, whether curly, round and square brackets balance, and the
+float, int and char variables declared. It matches characters and does not
+parse C.]])
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+
+# The source archive holds what git tracks and nothing else.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build/" "/CMakeUserPresets\\.json$")
+find_package(Git QUIET)
+if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
+  execute_process(COMMAND ${GIT_EXECUTABLE} ls-files --others --directory
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    OUTPUT_VARIABLE untracked)
+  string(REPLACE "\n" ";" untracked "${untracked}")
+  foreach(path IN LISTS untracked)
+    if(path)
+      string(REPLACE "." "\\." pattern "^${PROJECT_SOURCE_DIR}/${path}")
+      list(APPEND CPACK_SOURCE_IGNORE_FILES "${pattern}")
+    endif()
+  endforeach()
+  # Packages made from one commit are the same to the byte.
+  execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    OUTPUT_VARIABLE CFACTS_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE)
+endif()
+configure_file(cmake/cpack_options.cmake.in cpack_options.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack_options.cmake)
+include(CPack)
