@@ -1,12 +1,14 @@
 // Runs the built cfacts in a temporary directory and checks all it prints.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#endif
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +23,43 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// How commands are run differs: sh on POSIX, cmd.exe on Windows, where
+// standard output is in text mode and each "\n" arrives as "\r\n".
+#ifdef _WIN32
+std::string shell_quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string in_dir(const fs::path& dir, const std::string& command)
+{
+    return "cd /d " + shell_quoted(dir.string()) + " && " + command + " <NUL";
+}
+int exit_status(int system_result) { return system_result; }
+const char* const directory_error = "cfacts: cannot open \"test program1.cpp\": Permission denied\n";
+// Undoes the text mode, after checking that every "\n" came as "\r\n".
+std::string written_text(const std::string& bytes)
+{
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        else
+            EXPECT_NE(bytes[i], '\n') << "a newline not written as CR LF at " << i;
+        text += bytes[i];
+    }
+    return text;
+}
+#else
+std::string shell_quoted(const std::string& text) { return "'" + text + "'"; }
+std::string in_dir(const fs::path& dir, const std::string& command)
+{
+    return "cd " + shell_quoted(dir.string()) + " && " + command + " </dev/null";
+}
+int exit_status(int system_result)
+{
+    return WIFEXITED(system_result) ? WEXITSTATUS(system_result) : -1;
+}
+std::string written_text(const std::string& bytes) { return bytes; }
+const char* const directory_error = "cfacts: cannot read \"test program1.cpp\": Is a directory\n";
+#endif
 
 std::string read_file(const fs::path& path)
 {
@@ -37,8 +76,6 @@ void write_file(const fs::path& path, const std::string& bytes)
 
 std::string fixture(const char* name) { return read_file(fs::path(FIXTURES_DIR) / name); }
 
-std::string shell_quoted(const std::string& text) { return "'" + text + "'"; }
-
 struct outcome {
     std::string out;
     std::string err;
@@ -49,34 +86,40 @@ class end_to_end : public testing::Test {
 protected:
     void SetUp() override
     {
-        char name[] = "/tmp/cfacts-test-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
+        std::random_device random;
+        do
+            dir = fs::temp_directory_path() / ("cfacts-test-" + std::to_string(random()));
+        while (!fs::create_directory(dir));
     }
     void TearDown() override { fs::remove_all(dir); }
 
     fs::path source() const { return dir / "test program1.cpp"; }
     void write_source(const std::string& bytes) const { write_file(source(), bytes); }
 
-    // Runs a shell script in the directory, with $cfacts naming the program
-    // and the script's output going to the files stdout and stderr.
-    outcome run_script(const std::string& script) const
+    // Runs command in the directory with its output going to the files
+    // stdout and stderr.
+    outcome run_command(const std::string& command) const
     {
-        std::string command = "cd " + shell_quoted(dir) + " && cfacts=" +
-                              shell_quoted(CFACTS_PROGRAM) + " && { " + script +
-                              "\n} >stdout 2>stderr </dev/null";
-        int status = std::system(command.c_str());
+        int status = std::system(in_dir(dir, command).c_str());
         outcome result;
-        result.out = read_file(dir / "stdout");
-        result.err = read_file(dir / "stderr");
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = written_text(read_file(dir / "stdout"));
+        result.err = written_text(read_file(dir / "stderr"));
+        result.status = exit_status(status);
         return result;
     }
 
     // stdout goes to the file stdout unless redirect sends it elsewhere.
     outcome run(const std::string& redirect = "", const std::string& arguments = "") const
     {
-        return run_script("exec \"$cfacts\" " + arguments + " " + redirect);
+        return run_command(shell_quoted(CFACTS_PROGRAM) + " " + arguments +
+                           " >stdout 2>stderr " + redirect);
+    }
+
+    // A POSIX shell script, with $cfacts naming the program.
+    outcome run_script(const std::string& script) const
+    {
+        return run_command("cfacts=" + shell_quoted(CFACTS_PROGRAM) + " && { " + script +
+                           "\n} >stdout 2>stderr");
     }
 
     fs::path dir;
@@ -270,15 +313,6 @@ TEST_F(end_to_end, file_of_newlines_only)
     EXPECT_EQ(run().out, empty_report);
 }
 
-TEST_F(end_to_end, symbolic_link_is_followed)
-{
-    write_file(dir / "real.c", fixture("small_program.c"));
-    fs::create_symlink("real.c", source());
-    outcome r = run();
-    EXPECT_EQ(r.out, fixture("small_program.out"));
-    EXPECT_EQ(r.status, 0);
-}
-
 TEST_F(end_to_end, missing_file_is_an_error)
 {
     outcome r = run();
@@ -292,8 +326,38 @@ TEST_F(end_to_end, unreadable_file_is_an_error_without_a_report)
     fs::create_directory(source());
     outcome r = run();
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "cfacts: cannot read \"test program1.cpp\": Is a directory\n");
+    EXPECT_EQ(r.err, directory_error);
     EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(end_to_end, appending_to_the_input_is_refused)
+{
+    write_source("int a;\nb\n");
+    outcome r = run(">>" + shell_quoted("test program1.cpp"));
+    EXPECT_EQ(r.err, "cfacts: \"test program1.cpp\": input file is output file\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(read_file(source()), "int a;\nb\n");
+}
+
+// The shell empties the file first: nothing is left to read, so nothing loops.
+TEST_F(end_to_end, writing_over_the_input_reports_on_an_empty_file)
+{
+    write_source("int a;\nb\n");
+    outcome r = run(">" + shell_quoted("test program1.cpp"));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(written_text(read_file(source())), empty_report);
+}
+
+#ifndef _WIN32
+
+TEST_F(end_to_end, symbolic_link_is_followed)
+{
+    write_file(dir / "real.c", fixture("small_program.c"));
+    fs::create_symlink("real.c", source());
+    outcome r = run();
+    EXPECT_EQ(r.out, fixture("small_program.out"));
+    EXPECT_EQ(r.status, 0);
 }
 
 TEST_F(end_to_end, full_output_is_an_error)
@@ -304,26 +368,13 @@ TEST_F(end_to_end, full_output_is_an_error)
     EXPECT_EQ(r.status, 1);
 }
 
-TEST_F(end_to_end, appending_to_the_input_is_refused)
+TEST_F(end_to_end, reading_and_writing_the_input_is_refused)
 {
     write_source("int a;\nb\n");
-    for (const char* redirect : {">>'test program1.cpp'", "1<>'test program1.cpp'"}) {
-        SCOPED_TRACE(redirect);
-        outcome r = run(redirect);
-        EXPECT_EQ(r.err, "cfacts: \"test program1.cpp\": input file is output file\n");
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(read_file(source()), "int a;\nb\n");
-    }
-}
-
-// The shell empties the file first: nothing is left to read, so nothing loops.
-TEST_F(end_to_end, writing_over_the_input_reports_on_an_empty_file)
-{
-    write_source("int a;\nb\n");
-    outcome r = run(">'test program1.cpp'");
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(read_file(source()), empty_report);
+    outcome r = run("1<>'test program1.cpp'");
+    EXPECT_EQ(r.err, "cfacts: \"test program1.cpp\": input file is output file\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(read_file(source()), "int a;\nb\n");
 }
 
 TEST_F(end_to_end, endless_input_stops_at_the_first_failed_write)
@@ -455,5 +506,25 @@ TEST_F(end_to_end, closed_output_is_an_error)
     EXPECT_EQ(r.err, "cfacts: write error: Bad file descriptor\n");
     EXPECT_EQ(r.status, 1);
 }
+
+#else
+
+// Each case above needs what only POSIX offers; on Windows it is reported
+// as skipped, with the reason.
+using failing_read = end_to_end;
+#define SKIPPED_ON_WINDOWS(suite, name, reason) \
+    TEST_F(suite, name) { GTEST_SKIP() << reason; }
+SKIPPED_ON_WINDOWS(end_to_end, symbolic_link_is_followed, "symbolic links need privileges")
+SKIPPED_ON_WINDOWS(end_to_end, full_output_is_an_error, "there is no /dev/full")
+SKIPPED_ON_WINDOWS(end_to_end, reading_and_writing_the_input_is_refused, "cmd.exe has no <> redirection")
+SKIPPED_ON_WINDOWS(end_to_end, endless_input_stops_at_the_first_failed_write, "there is no /dev/zero")
+SKIPPED_ON_WINDOWS(end_to_end, a_closed_pipe_ends_the_run_by_its_signal, "there is no SIGPIPE")
+SKIPPED_ON_WINDOWS(failing_read, echoes_the_complete_lines_read_before_it, "strace is Linux's")
+SKIPPED_ON_WINDOWS(failing_read, and_a_failing_write_each_give_their_own_reason, "strace is Linux's")
+SKIPPED_ON_WINDOWS(end_to_end, runs_on_a_small_stack, "cmd.exe has no ulimit")
+SKIPPED_ON_WINDOWS(end_to_end, a_terminal_sees_each_line_as_it_is_read, "there are no pseudo-terminals or FIFOs")
+SKIPPED_ON_WINDOWS(end_to_end, closed_output_is_an_error, "cmd.exe cannot close standard output")
+
+#endif
 
 }  // namespace

@@ -17,6 +17,23 @@ struct model_result {
     int lines = 0;
 };
 
+// fgets(text, size, stream) on the bytes of input from *at: up to and
+// including a '\n', at most size - 1 bytes, then a NUL; false at the end.
+inline bool fgets_from(const std::string& input, std::size_t* at, char* text, int size)
+{
+    if (*at == input.size())
+        return false;
+    int length = 0;
+    while (length < size - 1 && *at < input.size()) {
+        char c = input[(*at)++];
+        text[length++] = c;
+        if (c == '\n')
+            break;
+    }
+    text[length] = '\0';
+    return true;
+}
+
 inline model_result read_with_fgets(const std::string& input)
 {
     std::string text_mode;
@@ -27,11 +44,9 @@ inline model_result read_with_fgets(const std::string& input)
     text_mode.append(input, start, std::string::npos);
 
     model_result result;
-    if (text_mode.empty())
-        return result;
-    std::FILE* in = fmemopen(&text_mode[0], text_mode.size(), "r");
+    std::size_t at = 0;
     char text[text_size];
-    while (std::fgets(text, text_size, in)) {
+    while (fgets_from(text_mode, &at, text, text_size)) {
         if (text[1] == ' ' || text[0] == '\n' || (text[0] == '/' && text[1] == '/'))
             continue;
         ++result.lines;
@@ -47,7 +62,6 @@ inline model_result read_with_fgets(const std::string& input)
         if (result.lines <= table_entries)
             result.stored.emplace_back(text);
     }
-    std::fclose(in);
     return result;
 }
 

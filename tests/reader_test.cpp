@@ -1,4 +1,5 @@
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "cfacts.h"
 #include "fgets_model.h"
+#include "stream_text.h"
 
 namespace {
 
@@ -23,17 +25,13 @@ struct reading {
 // table_entries entries.
 reading read_all(const std::string& input, s2* table, int lines = 0)
 {
-    std::FILE* in = fmemopen(const_cast<char*>(input.data()), input.size(), "r");
-    char* echo_bytes = nullptr;
-    std::size_t echo_size = 0;
-    std::FILE* out = open_memstream(&echo_bytes, &echo_size);
+    std::FILE* in = stream_of(input);
+    std::FILE* out = empty_stream();
     reading result;
     result.lines = lines;
     read_lines(in, out, table, &result.lines);
-    std::fclose(out);
     std::fclose(in);
-    result.echo.assign(echo_bytes, echo_size);
-    std::free(echo_bytes);
+    result.echo = text_of(out);
     return result;
 }
 
@@ -162,13 +160,14 @@ TEST(reader, line_count_past_int_max_is_an_error)
     std::string echo_path = testing::TempDir() + "cfacts_overflow_echo";
     EXPECT_EXIT(
         {
-            std::FILE* in = fmemopen(&input[0], input.size(), "r");
+            std::FILE* in = stream_of(input);
             std::FILE* out = std::fopen(echo_path.c_str(), "wb");
             int lines = INT_MAX - 1;
             read_lines(in, out, table.data(), &lines);
         },
         testing::ExitedWithCode(1),
-        "^cfacts: cannot read \"test program1.cpp\": Value too large for defined data type\n$");
+        "^cfacts: cannot read \"test program1.cpp\": " + std::string(std::strerror(EOVERFLOW)) +
+            "\n$");
     std::FILE* echoed = std::fopen(echo_path.c_str(), "rb");
     ASSERT_NE(echoed, nullptr);
     char bytes[64] = {};

@@ -1,24 +1,18 @@
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "cfacts.h"
+#include "stream_text.h"
 #include "tally_text.h"
 
 namespace {
 
 std::string report(const tally& t)
 {
-    char* bytes = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&bytes, &size);
+    std::FILE* out = empty_stream();
     print_report(&t, out);
-    std::fclose(out);
-    std::string text(bytes, size);
-    std::free(bytes);
-    return text;
+    return text_of(out);
 }
 
 const std::string basic_heading =
