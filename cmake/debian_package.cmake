@@ -14,8 +14,15 @@ endforeach()
 add_custom_target(compressed_docs ALL DEPENDS cfacts.1.gz changelog.gz)
 
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/cfacts.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES packaging/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME cfacts)
 install(FILES packaging/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# Stripped as Debian strips: the compiler's name and version go too.
+add_custom_command(TARGET cfacts POST_BUILD
+  COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:cfacts>
+  VERBATIM)
 
 set(CPACK_PACKAGE_VENDOR "the cfacts authors")
 set(CPACK_PACKAGE_CONTACT "the cfacts authors <cfacts@example.org>")
