@@ -162,13 +162,16 @@ bool dropped(const char* piece, std::size_t length)
 struct echo {
     std::FILE* stream;
     bool by_line;  // a terminal: each line is shown as soon as it is read
+    // Past this many bytes the echo is handed on: a block less the longest
+    // line, so that the next one fits, or 0 on a terminal.
+    std::size_t limit;
     int error;     // errno of the write that failed, or 0
-    char bytes[block_size];
     std::size_t used;
     // The number of the last line echoed and its '-', counted up in decimal
     // digit by digit: cheaper than formatting every number anew.
     char number[16];
     std::size_t digits;
+    char bytes[block_size];  // last, so that AddressSanitizer sees any write past it
 };
 
 void count_up(echo* out)
@@ -229,9 +232,6 @@ bool flushed(echo* out)
 // number of the next line.
 void write_echo(echo* out, const char* text, std::size_t length, bool cut)
 {
-    if (block_size - out->used < sizeof out->number + piece_limit + 1 + copy_step &&
-        !written(out))
-        stop_writing(out);
     count_up(out);
     char* at = out->bytes + out->used;
     std::memcpy(at, out->number, sizeof out->number);  // all of it: a fixed size copies fastest
@@ -244,7 +244,7 @@ void write_echo(echo* out, const char* text, std::size_t length, bool cut)
     if (cut)
         *at++ = '\n';
     out->used = at - out->bytes;
-    if (out->by_line && !flushed(out))
+    if (out->used > out->limit && !(out->by_line ? flushed(out) : written(out)))
         stop_writing(out);
 }
 
@@ -277,6 +277,7 @@ void read_lines(std::FILE* in_stream, std::FILE* out_stream, s2* table, int* lin
     in.nul = in.comment = 0;
     out.stream = out_stream;
     out.by_line = by_line;
+    out.limit = by_line ? 0 : block_size - (sizeof out.number + piece_limit + 1 + copy_step);
     out.error = 0;
     out.used = 0;
     out.digits = std::snprintf(out.number, sizeof out.number, "%d", *lines);
