@@ -4,6 +4,7 @@
 #ifndef CFACTS_FGETS_MODEL_H
 #define CFACTS_FGETS_MODEL_H
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -23,14 +24,13 @@ inline bool fgets_from(const std::string& input, std::size_t* at, char* text, in
 {
     if (*at == input.size())
         return false;
-    int length = 0;
-    while (length < size - 1 && *at < input.size()) {
-        char c = input[(*at)++];
-        text[length++] = c;
-        if (c == '\n')
-            break;
-    }
+    const char* start = input.data() + *at;
+    std::size_t room = std::min(static_cast<std::size_t>(size - 1), input.size() - *at);
+    const void* newline = std::memchr(start, '\n', room);
+    std::size_t length = newline ? static_cast<const char*>(newline) - start + 1 : room;
+    std::memcpy(text, start, length);
     text[length] = '\0';
+    *at += length;
     return true;
 }
 
