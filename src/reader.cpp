@@ -19,9 +19,14 @@ constexpr std::size_t block_size = 1 << 16;
 constexpr std::size_t copy_step = 32;
 static_assert(block_size > 2 * text_size, "a block must hold a piece and a carried-over rest");
 
-[[noreturn]] void fail(const char* what, int error)
+void report(const char* what, int error)
 {
     std::fprintf(stderr, "cfacts: %s \"%s\": %s\n", what, source_name, std::strerror(error));
+}
+
+[[noreturn]] void fail(const char* what, int error)
+{
+    report(what, error);
     std::exit(1);
 }
 
@@ -222,7 +227,7 @@ bool flushed(echo* out)
 [[noreturn]] void stop_reading(echo* out, int error)
 {
     bool echoed = flushed(out);
-    std::fprintf(stderr, "cfacts: cannot read \"%s\": %s\n", source_name, std::strerror(error));
+    report("cannot read", error);
     if (!echoed)
         report_write_error(out->error);
     std::exit(1);

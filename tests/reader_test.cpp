@@ -48,6 +48,26 @@ std::string run(const std::string& input)
 
 std::string repeat(char c, std::size_t n) { return std::string(n, c); }
 
+// The size of the blocks the reader reads in.
+constexpr std::size_t block = 1 << 16;
+
+// A table with one entry past it, marked: the reader must leave it alone.
+std::vector<s2> guarded_table()
+{
+    std::vector<s2> table = empty_table(table_entries + 1);
+    std::memset(table[table_entries].text, '#', text_size);
+    table[table_entries].length = -7;
+    return table;
+}
+
+void expect_guard_untouched(const std::vector<s2>& table)
+{
+    const s2& guard = table[table_entries];
+    EXPECT_EQ(guard.length, -7);
+    EXPECT_EQ(guard.text[0], '#');
+    EXPECT_EQ(guard.text[text_size - 1], '#');
+}
+
 struct echo_case {
     const char* what;
     std::string input;
@@ -137,18 +157,12 @@ TEST(reader, lines_past_the_table_are_counted_and_echoed_but_not_stored)
         input += line;
         echo += std::to_string(i) + "-" + line;
     }
-    std::vector<s2> table = empty_table(table_entries + 1);
-    s2& guard = table[table_entries];
-    std::memset(guard.text, '#', sizeof guard.text);
-    guard.length = -7;
-
+    std::vector<s2> table = guarded_table();
     reading r = read_all(input, table.data());
     EXPECT_EQ(r.lines, table_entries + 5);
     EXPECT_EQ(r.echo, echo);
     EXPECT_STREQ(table[table_entries - 1].text, "x1000\n");
-    EXPECT_EQ(guard.length, -7);
-    EXPECT_EQ(guard.text[0], '#');
-    EXPECT_EQ(guard.text[text_size - 1], '#');
+    expect_guard_untouched(table);
 }
 
 // More lines than an int counts: an error, not a wrapped count, and the
@@ -208,14 +222,13 @@ std::string filler(std::size_t bytes, std::string* echo, int* lines)
 
 TEST(reader, pieces_and_line_ends_across_the_block_boundary)
 {
-    const std::size_t boundary = 1 << 16;
     for (std::size_t before = 1; before <= 4; ++before) {
         SCOPED_TRACE(before);
         // A CR LF whose CR is the last byte of the block.
         std::string echo;
         int lines = 0;
-        std::string input = filler(boundary - before, &echo, &lines);
-        std::string tail = input.substr(input.size() - (boundary - before) % 100);
+        std::string input = filler(block - before, &echo, &lines);
+        std::string tail = input.substr(input.size() - (block - before) % 100);
         input += repeat('h', before - 1) + "\r\nnext\r\n";
         echo += std::to_string(++lines) + "-" + tail + repeat('h', before - 1) + "\n";
         echo += std::to_string(++lines) + "-next\n";
@@ -227,8 +240,8 @@ TEST(reader, long_line_across_the_block_boundary_splits_at_999)
 {
     std::string echo;
     int lines = 0;
-    std::string input = filler((1 << 16) - 500, &echo, &lines);
-    std::string start = input.substr(input.size() - ((1 << 16) - 500) % 100);
+    std::string input = filler(block - 500, &echo, &lines);
+    std::string start = input.substr(input.size() - (block - 500) % 100);
     input += repeat('b', 2500) + "\n";
     std::string line = start + repeat('b', 2500) + "\n";
     echo += std::to_string(++lines) + "-" + line.substr(0, 999);
@@ -240,7 +253,7 @@ TEST(reader, long_line_across_the_block_boundary_splits_at_999)
 // A block of whole lines, 1 << 16 bytes long.
 std::string full_block(std::string* echo, int* lines)
 {
-    std::string text = filler((1 << 16) - 36, echo, lines);
+    std::string text = filler(block - 36, echo, lines);
     std::string last = repeat('g', 35) + "\n";
     *echo += std::to_string(++*lines) + "-" + last;
     return text + last;
@@ -270,8 +283,8 @@ TEST_P(final_piece_test, is_read_as_fgets_would_alone_and_after_a_full_block)
     EXPECT_EQ(run(c.piece), numbered(c.accepted, 0));
     std::string echo;
     int lines = 0;
-    std::string block = full_block(&echo, &lines);
-    EXPECT_EQ(run(block + c.piece), echo + numbered(c.accepted, lines));
+    std::string full = full_block(&echo, &lines);
+    EXPECT_EQ(run(full + c.piece), echo + numbered(c.accepted, lines));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -290,13 +303,12 @@ INSTANTIATE_TEST_SUITE_P(
 // split by it.
 TEST(reader, marks_near_the_block_boundary)
 {
-    const std::size_t boundary = 1 << 16;
     for (std::size_t before = 0; before <= 2; ++before) {
         SCOPED_TRACE(before);
         std::string echo;
         int lines = 0;
-        std::string input = filler(boundary - before, &echo, &lines);
-        std::string line = std::to_string(lines + 1) + "-" + repeat('g', (boundary - before) % 100);
+        std::string input = filler(block - before, &echo, &lines);
+        std::string line = std::to_string(lines + 1) + "-" + repeat('g', (block - before) % 100);
         std::string next = std::to_string(lines + 2) + "-next\n";
         EXPECT_EQ(run(input + "//x\nnext\n"), echo + line + "\n" + next);
         EXPECT_EQ(run(input + std::string("\0//\nnext\n", 9)), echo + line + next);
@@ -324,11 +336,7 @@ TEST(reader, past_the_table_over_several_blocks)
         input += "line " + std::to_string(i) + repeat('.', 200) + "\n";
     for (int i = 0; i < 50; ++i)
         input += repeat('L', 2500) + "\n" + "cut // here\n" + "  dropped\n" + "x\n";
-    std::vector<s2> table = empty_table(table_entries + 1);
-    s2& guard = table[table_entries];
-    std::memset(guard.text, '#', sizeof guard.text);
-    guard.length = -7;
-
+    std::vector<s2> table = guarded_table();
     reading r = read_all(input, table.data());
     model_result expected = read_with_fgets(input);
     EXPECT_EQ(r.echo, expected.echo);
@@ -336,8 +344,7 @@ TEST(reader, past_the_table_over_several_blocks)
     ASSERT_EQ(expected.stored.size(), static_cast<std::size_t>(table_entries));
     for (int i = 0; i < table_entries; ++i)
         ASSERT_EQ(table[i].text, expected.stored[i]) << "entry " << i;
-    EXPECT_EQ(guard.length, -7);
-    EXPECT_EQ(guard.text[0], '#');
+    expect_guard_untouched(table);
 }
 
 // Random text dense in what the reader decides on, with line lengths around
