@@ -250,19 +250,24 @@ TEST(reader, long_line_across_the_block_boundary_splits_at_999)
     EXPECT_EQ(run(input), echo);
 }
 
-// A block of whole lines, 1 << 16 bytes long.
-std::string full_block(std::string* echo, int* lines)
+// A block of whole lines, 1 << 16 bytes long, that begins with start:
+// lines the filter drops.
+std::string full_block(const std::string& start, std::string* echo, int* lines)
 {
-    std::string text = filler(block - 36, echo, lines);
-    std::string last = repeat('g', 35) + "\n";
-    *echo += std::to_string(++*lines) + "-" + last;
-    return text + last;
+    std::size_t rest = block - 1 - start.size();
+    std::string text = start + filler(rest, echo, lines) + "\n";
+    *echo += std::to_string(++*lines) + "-" + repeat('g', rest % 100) + "\n";
+    return text;
 }
 
 struct final_piece_case {
     const char* what;
     std::string piece;                  // the end of a file without a final newline
     std::vector<std::string> accepted;  // the texts it leaves, each echoed numbered
+    // Dropped lines that begin the full block before the piece. The piece is
+    // read into the same place, so their second byte lies right behind it,
+    // where fgets would have put its NUL.
+    std::string block_start = "";
 };
 
 void PrintTo(const final_piece_case& c, std::ostream* os) { *os << c.what; }
@@ -283,19 +288,23 @@ TEST_P(final_piece_test, is_read_as_fgets_would_alone_and_after_a_full_block)
     EXPECT_EQ(run(c.piece), numbered(c.accepted, 0));
     std::string echo;
     int lines = 0;
-    std::string full = full_block(&echo, &lines);
+    std::string full = full_block(c.block_start, &echo, &lines);
     EXPECT_EQ(run(full + c.piece), echo + numbered(c.accepted, lines));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     reader, final_piece_test,
     testing::Values(final_piece_case{"one_byte", "x", {"x"}},
+                    // Its second byte is fgets's NUL, not the space behind it.
+                    final_piece_case{"one_byte_behind_a_stale_space", "x", {"x"}, "a b\n"},
                     final_piece_case{"second_byte_a_space", "x ", {}},
                     final_piece_case{"two_slashes", "//", {}},
                     final_piece_case{"space_first", " x", {" x"}},
                     final_piece_case{"comment_ending_the_file", "x//", {"x\n"}},
                     final_piece_case{"one_slash_ending_the_file", "x/", {"x/"}},
                     final_piece_case{"lone_cr", "\r", {"\r"}},
+                    // Nothing follows the CR: the newline behind it is stale.
+                    final_piece_case{"lone_cr_behind_a_stale_newline", "\r", {"\r"}, "\n\n"},
                     final_piece_case{"lone_nul", std::string(1, '\0'), {""}}),
     [](const testing::TestParamInfo<final_piece_case>& info) { return info.param.what; });
 
