@@ -39,7 +39,14 @@ parse C.]])
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(CMAKE_CROSSCOMPILING)
+  # dpkg-shlibdeps knows the build machine's libraries only; the C library's
+  # version is found at packaging time from the program's symbol versions.
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${CFACTS_ARCH})
+  set(CFACTS_LIBC_FROM_SYMBOLS $<TARGET_FILE:cfacts>)
+else()
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 
 # The source archive holds what git tracks and nothing else.
@@ -63,6 +70,8 @@ if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     OUTPUT_VARIABLE CFACTS_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE)
 endif()
-configure_file(cmake/cpack_options.cmake.in cpack_options.cmake @ONLY)
+configure_file(cmake/cpack_options.cmake.in cpack_options.cmake.in @ONLY)
+file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/cpack_options.cmake
+  INPUT ${CMAKE_CURRENT_BINARY_DIR}/cpack_options.cmake.in)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack_options.cmake)
 include(CPack)

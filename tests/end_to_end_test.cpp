@@ -9,6 +9,7 @@
 #include <csignal>
 #endif
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -312,6 +313,39 @@ TEST_F(end_to_end, file_of_newlines_only)
     write_source(std::string(100000, '\n'));
     EXPECT_EQ(run().out, empty_report);
 }
+
+// A hole in a sparse file reads as NUL bytes, so it costs no disk: each
+// piece of 999 of them is a line whose text ends at once, echoed as "N-".
+// A 32-bit build must read past 2 GiB and past 4 GiB like any other.
+class large_sparse_file : public end_to_end,
+                          public testing::WithParamInterface<std::uintmax_t> {};
+
+TEST_P(large_sparse_file, is_read_whole)
+{
+    const std::uintmax_t hole = GetParam();
+    ASSERT_NE(hole % 999, 0u) << "the hole's last piece must end at the newline behind it";
+    write_source("");
+    fs::resize_file(source(), hole);
+    std::ofstream(source(), std::ios::binary | std::ios::app) << "\nint a;\n";
+    ASSERT_EQ(fs::file_size(source()), hole + 8);
+    const int pieces = static_cast<int>(hole / 999 + 1);
+    std::string expected;
+    expected.reserve(10 * (pieces + 1) + empty_report.size());
+    for (int line = 1; line <= pieces; ++line)
+        expected += std::to_string(line) + "-";
+    expected += std::to_string(pieces + 1) + "-int a;\n" + empty_report_of_lines(pieces + 1);
+    outcome r = run();
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(r.out.size(), expected.size());
+    EXPECT_TRUE(r.out == expected) << "the output differs, though not in size";
+}
+
+INSTANTIATE_TEST_SUITE_P(end_to_end, large_sparse_file,
+                         testing::Values(std::uintmax_t{1} << 31, std::uintmax_t{1} << 32),
+                         [](const testing::TestParamInfo<std::uintmax_t>& info) {
+                             return info.param >> 32 ? "past_4_GiB" : "past_2_GiB";
+                         });
 
 TEST_F(end_to_end, missing_file_is_an_error)
 {
