@@ -1,0 +1,57 @@
+# Makes the one self-contained page: the HTML with its style and script
+# inline, the worker's source (the compiled program's loader, its
+# WebAssembly module in hexadecimal and web/worker.js) in a script element
+# the browser does not run, and a Content-Security-Policy that allows the
+# page's own script and style by their hashes and nothing from outside.
+# Run with -DTEMPLATE= -DWORKER= -DLOADER= -DWASM= -DVERSION= -DOUTPUT=
+file(READ ${TEMPLATE} page)
+file(READ ${WORKER} worker)
+file(READ ${LOADER} loader)
+file(READ ${WASM} wasm HEX)
+set(worker_source "${loader}\nconst cfacts_wasm_hex = '${wasm}';\n${worker}")
+string(TOLOWER "${worker_source}" lower)
+if(lower MATCHES "</script")
+  message(FATAL_ERROR "the worker's source holds \"</script\", which would end its element early")
+endif()
+
+# A CSP source of the form 'sha256-<base64 of the digest>'.
+function(csp_hash text out)
+  string(SHA256 hex "${text}")
+  set(alphabet "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")
+  set(base64 "")
+  foreach(at RANGE 0 63 6)
+    string(SUBSTRING "${hex}000000" ${at} 6 group)
+    math(EXPR value "0x${group}")
+    foreach(shift 18 12 6 0)
+      math(EXPR index "(${value} >> ${shift}) & 63")
+      string(SUBSTRING "${alphabet}" ${index} 1 digit)
+      string(APPEND base64 "${digit}")
+    endforeach()
+  endforeach()
+  # 32 bytes are 43 digits and one '=' of padding.
+  string(SUBSTRING "${base64}" 0 43 base64)
+  set(${out} "'sha256-${base64}='" PARENT_SCOPE)
+endfunction()
+
+# The text between the first open and close tags after the marker.
+function(element_text marker open close out)
+  string(FIND "${page}" "${marker}" at)
+  string(SUBSTRING "${page}" ${at} -1 rest)
+  string(FIND "${rest}" "${open}" begin)
+  string(LENGTH "${open}" open_length)
+  math(EXPR begin "${begin} + ${open_length}")
+  string(SUBSTRING "${rest}" ${begin} -1 rest)
+  string(FIND "${rest}" "${close}" end)
+  string(SUBSTRING "${rest}" 0 ${end} text)
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+string(REPLACE "@CFACTS_VERSION@" "${VERSION}" page "${page}")
+element_text("<head>" "<style>" "</style>" style)
+element_text("id=\"worker-source\"" "<script>" "</script>" script)
+csp_hash("${style}" style_hash)
+csp_hash("${script}" script_hash)
+string(REPLACE "@CFACTS_STYLE_HASH@" "${style_hash}" page "${page}")
+string(REPLACE "@CFACTS_SCRIPT_HASH@" "${script_hash}" page "${page}")
+string(REPLACE "@CFACTS_WORKER@" "${worker_source}" page "${page}")
+file(WRITE ${OUTPUT} "${page}")
