@@ -5,55 +5,62 @@
 // WebAssembly module in hexadecimal.
 'use strict';
 
-// Standard output, which is all the run prints but its errors, is kept
-// whole, write by write, and handed on as one buffer.
-function output_device(FS, chunks)
+// Large pieces: every call into the browser has a cost of its own.
+const piece_size = 1 << 24;
+
+// Standard output, all that the run prints but its errors, collected in
+// large pieces.
+function output_device(FS)
 {
+    const output = {pieces: [], piece: new Uint8Array(piece_size), used: 0, size: 0};
     const device = FS.makedev(64, 0);
     FS.registerDevice(device, {
         open() {},
         close() {},
         write(stream, heap, offset, length) {
-            chunks.push(new Uint8Array(heap.buffer, heap.byteOffset + offset, length).slice());
+            for (let left = length; left > 0;) {
+                if (output.used === piece_size) {
+                    output.pieces.push(output.piece);
+                    output.piece = new Uint8Array(piece_size);
+                    output.used = 0;
+                }
+                const taken = Math.min(left, piece_size - output.used);
+                output.piece.set(heap.subarray(offset, offset + taken), output.used);
+                output.used += taken;
+                offset += taken;
+                left -= taken;
+            }
+            output.size += length;
             return length;
         },
     });
     FS.mkdev('/dev/output', device);
     FS.close(FS.streams[1]);
     FS.open('/dev/output', 'w');  // the lowest free descriptor: 1
+    return output;
 }
 
-function joined(chunks)
-{
-    let size = 0;
-    for (const chunk of chunks)
-        size += chunk.length;
-    const whole = new Uint8Array(size);
-    let at = 0;
-    for (const chunk of chunks) {
-        whole.set(chunk, at);
-        at += chunk.length;
-    }
-    return whole;
-}
-
-// The input is read where it lies, a piece at a time, as the program asks
-// for it. A read the browser refuses is the program's read error.
+// The input is read where it lies, a piece at a time. A read the browser
+// refuses is the program's read error.
 function mount_input(FS, WORKERFS, input)
 {
-    const read = WORKERFS.stream_ops.read;
-    let reported = 0;
+    const reader = new FileReaderSync();
+    let piece = new Uint8Array(0);
+    let piece_at = 0;
     WORKERFS.stream_ops.read = (stream, heap, offset, length, position) => {
-        let got;
-        try {
-            got = read(stream, heap, offset, length, position);
-        } catch (error) {
-            throw new FS.ErrnoError(29);  // EIO
+        if (position >= input.size)
+            return 0;
+        if (position < piece_at || position >= piece_at + piece.length) {
+            try {
+                piece = new Uint8Array(reader.readAsArrayBuffer(input.slice(position, position + piece_size)));
+            } catch (error) {
+                throw new FS.ErrnoError(29);  // EIO
+            }
+            piece_at = position;
+            postMessage({kind: 'progress', read: position, size: input.size});
         }
-        if (position + got - reported >= 1 << 22) {
-            reported = position + got;
-            postMessage({kind: 'progress', read: reported, size: input.size});
-        }
+        const got = Math.min(length, piece_at + piece.length - position);
+        heap.set(piece.subarray(position - piece_at, position - piece_at + got), offset);
         return got;
     };
     FS.mkdir('/input');
@@ -61,22 +68,47 @@ function mount_input(FS, WORKERFS, input)
     FS.chdir('/input');
 }
 
-// Where the report begins: it is printed last and is short, so its
-// heading's last appearance is the one.
-function report_start(output)
+function joined(pieces, size)
 {
-    const from = Math.max(0, output.length - 4096);
+    const whole = new Uint8Array(size);
+    let at = 0;
+    for (const piece of pieces) {
+        whole.set(piece, at);
+        at += piece.length;
+    }
+    return whole;
+}
+
+function last_bytes(pieces, count)
+{
+    const taken = [];
+    let size = 0;
+    for (let i = pieces.length - 1; i >= 0 && size < count; --i) {
+        taken.unshift(pieces[i].subarray(Math.max(0, pieces[i].length - (count - size))));
+        size += taken[0].length;
+    }
+    return joined(taken, size);
+}
+
+// The report is printed last and is short, so its heading's last
+// appearance in the last bytes is where it starts.
+const report_heading = '\n\n\nBASIC INFORMATION ABOUT THE ABOVE CODE\n';
+
+function report_of(output)
+{
+    const tail = last_bytes(output.pieces, 4096);
     // One character per byte, so that a character's index is its byte's.
-    const tail = new TextDecoder('windows-1252').decode(output.subarray(from));
-    const at = tail.lastIndexOf('\n\n\nBASIC INFORMATION ABOUT THE ABOVE CODE\n');
-    return at < 0 ? output.length : from + at;
+    const at = new TextDecoder('windows-1252').decode(tail).lastIndexOf(report_heading);
+    if (at < 0)
+        return {echo_end: output.size, report: ''};
+    return {echo_end: output.size - tail.length + at, report: new TextDecoder().decode(tail.subarray(at))};
 }
 
 // The start of every row of the echo's view: a line, or a piece of at most
 // longest_row bytes of a longer one, not cutting a UTF-8 character.
 const longest_row = 4096;
 
-function row_starts(output, end)
+function row_starts(bytes, end)
 {
     let rows = new Float64Array(1024);
     let count = 0;
@@ -89,14 +121,14 @@ function row_starts(output, end)
         }
         rows[count++] = at;
         if (newline < at) {
-            newline = output.indexOf(10, at);
+            newline = bytes.indexOf(10, at);
             if (newline < 0 || newline >= end)
                 newline = end - 1;
         }
         let next = newline + 1;
         if (next - at > longest_row) {
             next = at + longest_row;
-            for (let back = 0; back < 3 && (output[next] & 0xc0) === 0x80; ++back)
+            for (let back = 0; back < 3 && (bytes[next] & 0xc0) === 0x80; ++back)
                 --next;
         }
         at = next;
@@ -112,23 +144,26 @@ function bytes_of_hex(hex)
     return bytes;
 }
 
+// Two answers: first the whole output, for download, with the report; then,
+// for the echo's view, the bytes in one piece and where their rows start.
 onmessage = async (message) => {
     try {
-        const chunks = [];
         const errors = [];
         const program = await create_cfacts({
             wasmBinary: bytes_of_hex(cfacts_wasm_hex),
             printErr: (line) => errors.push(line),
         });
-        output_device(program.FS, chunks);
+        const output = output_device(program.FS);
         mount_input(program.FS, program.WORKERFS, message.data.input);
         const status = program.callMain([]);
-        const output = joined(chunks);
-        chunks.length = 0;
-        const echo_end = report_start(output);
-        const rows = row_starts(output, echo_end);
-        postMessage({kind: 'done', status, errors: errors.join('\n'), output, echo_end, rows},
-                    [output.buffer, rows.buffer]);
+        output.pieces.push(output.piece.subarray(0, output.used));
+        const {echo_end, report} = report_of(output);
+        postMessage({kind: 'done', status, errors: errors.join('\n'), report,
+                     output: new Blob(output.pieces, {type: 'application/octet-stream'})});
+        const bytes = joined(output.pieces, output.size);
+        output.pieces.length = 0;
+        const rows = row_starts(bytes, echo_end);
+        postMessage({kind: 'view', bytes, echo_end, rows}, [bytes.buffer, rows.buffer]);
     } catch (error) {
         postMessage({kind: 'failed', reason: String(error && error.message || error)});
     }

@@ -121,6 +121,7 @@ test('the report is shown as printed, and the echo from its first line', async (
     const report = native.slice(native.lastIndexOf('\n\n\nBASIC INFORMATION'));
     assert.equal(await page.textContent('#report'), report);
     const first_line = native.slice(0, native.indexOf('\n'));
+    await page.waitForFunction(() => document.getElementById('echo-rows').textContent !== '');
     assert.equal((await page.textContent('#echo-rows')).split('\n')[0], first_line);
     if (process.env.CFACTS_SCREENSHOT)
         await page.screenshot({path: process.env.CFACTS_SCREENSHOT, fullPage: true});
