@@ -55,3 +55,28 @@ bool is_terminal(std::FILE* stream)
 }
 
 #endif
+
+#if defined(__wasm_simd128__)
+
+#include <cstddef>
+
+#include <wasm_simd128.h>
+
+// The C library of the browser build searches a byte at a time, and the
+// reader's searches are most of its work: sixteen bytes a step here.
+extern "C" void* memchr(const void* bytes, int c, std::size_t n)
+{
+    const unsigned char* at = static_cast<const unsigned char*>(bytes);
+    const v128_t wanted = wasm_i8x16_splat(static_cast<signed char>(c));
+    for (; n >= 16; n -= 16, at += 16) {
+        int found = wasm_i8x16_bitmask(wasm_i8x16_eq(wasm_v128_load(at), wanted));
+        if (found)
+            return const_cast<unsigned char*>(at + __builtin_ctz(found));
+    }
+    for (; n > 0; --n, ++at)
+        if (*at == static_cast<unsigned char>(c))
+            return const_cast<unsigned char*>(at);
+    return nullptr;
+}
+
+#endif

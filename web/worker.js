@@ -144,15 +144,20 @@ function bytes_of_hex(hex)
     return bytes;
 }
 
+// The program is made ready before its input comes, so that a run starts
+// at once; it serves one run.
+const errors = [];
+const program_ready = create_cfacts({
+    wasmBinary: bytes_of_hex(cfacts_wasm_hex),
+    printErr: (line) => errors.push(line),
+});
+program_ready.catch(() => {});  // reported when the input comes
+
 // Two answers: first the whole output, for download, with the report; then,
 // for the echo's view, the bytes in one piece and where their rows start.
 onmessage = async (message) => {
     try {
-        const errors = [];
-        const program = await create_cfacts({
-            wasmBinary: bytes_of_hex(cfacts_wasm_hex),
-            printErr: (line) => errors.push(line),
-        });
+        const program = await program_ready;
         const output = output_device(program.FS);
         mount_input(program.FS, program.WORKERFS, message.data.input);
         const status = program.callMain([]);

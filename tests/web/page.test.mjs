@@ -81,8 +81,12 @@ const ways_in = {
     },
 };
 
-async function check(way, bytes)
+// Chromium holds back a page's downloads after the first few, so each case
+// that downloads opens the page anew, unless it follows another on purpose.
+async function check(way, bytes, {fresh = true} = {})
 {
+    if (fresh)
+        await page.goto(page_url);
     await ways_in[way](bytes);
     const output = await downloaded();
     assert.ok(output.equals(native_output(bytes)), 'the page\'s output differs from the native one');
@@ -115,6 +119,7 @@ test('by paste: the example', () => check('paste', cases[0][1]));
 
 test('the report is shown as printed, and the echo from its first line', async () => {
     const bytes = cases[0][1];
+    await page.goto(page_url);
     await ways_in.file(bytes);
     await downloaded();
     const native = native_output(bytes).toString('utf8');
@@ -131,7 +136,7 @@ test('two files in a row each give their own output', async () => {
     const first = Buffer.from('int a, b;\n');
     const second = Buffer.from('float x;\nvoid f(void)\n');
     await check('file', first);
-    await check('file', second);
+    await check('file', second, {fresh: false});
     assert.match(await page.textContent('#report'), /floats variables used are ---> 1/);
     assert.doesNotMatch(await page.textContent('#report'), /int variables used are/);
 });
