@@ -132,6 +132,17 @@ test('the report is shown as printed, and the echo from its first line', async (
         await page.screenshot({path: process.env.CFACTS_SCREENSHOT, fullPage: true});
 });
 
+test('a big output is drawn a screenful at a time, down to its last line', async () => {
+    await check('file', Buffer.from(lines(2000000, 'int i;\n')));
+    const drawn = () => page.textContent('#echo-rows');
+    await page.waitForFunction(() => document.getElementById('echo-rows').textContent !== '');
+    assert.ok((await drawn()).length < 10000, 'more than a screenful is drawn');
+    assert.ok((await drawn()).startsWith('1-int i;\n2-int i;'));
+    await page.$eval('#echo', (view) => { view.scrollTop = view.scrollHeight; });
+    await page.waitForFunction(
+        () => document.getElementById('echo-rows').textContent.endsWith('\n2000000-int i;'));
+});
+
 test('two files in a row each give their own output', async () => {
     const first = Buffer.from('int a, b;\n');
     const second = Buffer.from('float x;\nvoid f(void)\n');
