@@ -52,7 +52,7 @@ function mount_input(FS, WORKERFS, input)
                 throw new FS.ErrnoError(29);  // EIO
             }
             piece_at = position;
-            postMessage({kind: 'progress', read: position, size: input.size});
+            postMessage({kind: 'progress', read: position + piece.length, size: input.size});
         }
         const got = Math.min(length, piece_at + piece.length - position);
         new Uint8Array(heap.buffer, heap.byteOffset + offset, got)
