@@ -15,6 +15,7 @@ import {chromium} from 'playwright-core';
 const page_url = pathToFileURL(process.env.CFACTS_PAGE).href;
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'cfacts-page-'));
 const requests = [];
+const console_errors = [];
 let browser;
 let page;
 
@@ -27,6 +28,8 @@ before(async () => {
     const context = await browser.newContext({acceptDownloads: true, viewport: {width: 1000, height: 900}});
     context.on('request', (request) => requests.push(request.url()));
     page = await context.newPage();
+    page.on('console', (message) => message.type() === 'error' && console_errors.push(message.text()));
+    page.on('pageerror', (error) => console_errors.push(error.message));
     await page.goto(page_url);
 });
 
@@ -178,8 +181,9 @@ test('readable at 360 pixels: nothing wider than the window', async () => {
     await page.setViewportSize({width: 1000, height: 900});
 });
 
-test('no request goes beyond the page', () => {
+test('no request goes beyond the page, and nothing breaks its security policy', () => {
     const beyond = requests.filter((url) => url !== page_url && !url.startsWith('blob:'));
     assert.deepEqual(beyond, []);
     assert.ok(requests.includes(page_url));
+    assert.deepEqual(console_errors, []);
 });
