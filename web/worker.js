@@ -4,10 +4,6 @@
 // the program, and cfacts_wasm_hex, its WebAssembly module in hexadecimal.
 'use strict';
 
-// Every call into the browser costs time of its own: the input is read in
-// large pieces.
-const piece_size = 1 << 26;
-
 // Standard output, all that the run prints but its errors, collected in one
 // buffer, which grows when it must.
 function output_device(FS, expected_size)
@@ -34,34 +30,68 @@ function output_device(FS, expected_size)
     return output;
 }
 
-// The input is read where it lies, a piece at a time. A read the browser
-// refuses is the program's read error.
-function mount_input(FS, WORKERFS, input)
+// The page reads the input, a piece at a time, while the program runs on
+// the pieces it already has; it sends each piece here and is asked for the
+// next one as each is taken. When the program needs a piece that has not
+// come yet, it sleeps (Asyncify unwinds it) and is woken when it comes. A
+// piece the browser could not read is the program's read error.
+function mount_input(program, input)
 {
-    const reader = new FileReaderSync();
-    let piece = new Uint8Array(0);
-    let piece_at = 0;
+    const {FS, WORKERFS, Asyncify} = program;
+    let piece = {at: 0, bytes: new Uint8Array(0)};
+    let sleeping = false;
+    // A read of the program fills a few buffers one after another; waking
+    // makes the whole read again, so only its first buffer may sleep. Each
+    // read looks its stream up first: that is where it starts.
+    let read_start = 0;
+    const stream_of = FS.getStream;
+    FS.getStream = (fd) => {
+        const stream = stream_of(fd);
+        if (stream && stream.node.contents === input)
+            read_start = stream.position;
+        return stream;
+    };
     WORKERFS.stream_ops.read = (stream, heap, offset, length, position) => {
         if (position >= input.size)
             return 0;
-        if (position < piece_at || position >= piece_at + piece.length) {
-            piece = new Uint8Array(0);  // gone before the next one comes
-            try {
-                piece = new Uint8Array(reader.readAsArrayBuffer(input.slice(position, position + piece_size)));
-            } catch (error) {
-                throw new FS.ErrnoError(29);  // EIO
+        if (position >= piece.at + piece.bytes.length) {
+            if (!sleeping && !arrived.has(position) && position !== read_start)
+                return 0;  // a short read; the next read sleeps
+            // The read is made again on waking, and must meet the sleep again.
+            if (sleeping || !arrived.has(position)) {
+                const woken = sleeping;
+                sleeping = !woken;
+                Asyncify.handleSleep((wake) => { waiting = {at: position, wake}; });
+                if (!woken)
+                    return 0;
             }
-            piece_at = position;
-            postMessage({kind: 'progress', read: position + piece.length, size: input.size});
+            piece = arrived.get(position);
+            arrived.delete(position);
+            if (!piece.bytes)
+                throw new FS.ErrnoError(29);  // EIO
+            postMessage({kind: 'taken', read: position + piece.bytes.length, size: input.size});
         }
-        const got = Math.min(length, piece_at + piece.length - position);
+        const got = Math.min(length, piece.at + piece.bytes.length - position);
         new Uint8Array(heap.buffer, heap.byteOffset + offset, got)
-            .set(piece.subarray(position - piece_at, position - piece_at + got));
+            .set(piece.bytes.subarray(position - piece.at, position - piece.at + got));
         return got;
     };
     FS.mkdir('/input');
     FS.mount(WORKERFS, {blobs: [{name: 'test program1.cpp', data: input}]}, '/input');
     FS.chdir('/input');
+}
+
+const arrived = new Map();  // pieces come in, by where they start
+let waiting = null;         // the piece the sleeping program waits for, and what wakes it
+
+function arrive(piece)
+{
+    arrived.set(piece.at, piece);
+    if (waiting && waiting.at === piece.at) {
+        const wake = waiting.wake;
+        waiting = null;
+        wake();
+    }
 }
 
 // The report is printed last and is short, so the last appearance of its
@@ -93,17 +123,40 @@ const program_ready = create_cfacts({
 });
 program_ready.catch(() => {});  // reported when the input comes
 
-onmessage = async (message) => {
-    try {
-        const program = await program_ready;
-        const input = message.data.input;
-        const collected = output_device(program.FS, input.size + input.size / 4);
-        mount_input(program.FS, program.WORKERFS, input);
-        const status = program.callMain([]);
+function run(program, input)
+{
+    const collected = output_device(program.FS, input.size + input.size / 4);
+    mount_input(program, input);
+    const done = (status) => {
         const output = collected.bytes.subarray(0, collected.size);
         postMessage({kind: 'done', status, errors: errors.join('\n'), output, echo_end: echo_end(output)},
                     [output.buffer]);
+    };
+    // main ends when its last read has been woken; exit() ends it with an
+    // ExitStatus, thrown.
+    Promise.resolve()
+        .then(() => program.ccall('main', 'number', ['number', 'number'], [0, 0], {async: true}))
+        .then(done, (error) => {
+            if (error && error.name === 'ExitStatus')
+                done(error.status);
+            else
+                failed(error);
+        });
+}
+
+function failed(error)
+{
+    postMessage({kind: 'failed', reason: String(error && error.message || error)});
+}
+
+onmessage = async (message) => {
+    if (message.data.kind === 'piece') {
+        arrive(message.data);
+        return;
+    }
+    try {
+        run(await program_ready, message.data.input);
     } catch (error) {
-        postMessage({kind: 'failed', reason: String(error && error.message || error)});
+        failed(error);
     }
 };
