@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -171,7 +172,10 @@ TEST(reader, line_count_past_int_max_is_an_error)
 {
     std::vector<s2> table = empty_table();
     std::string input = "a\nb\n";
-    std::string echo_path = testing::TempDir() + "cfacts_overflow_echo";
+    // A name of each build's own, since builds run their tests side by side;
+    // the same in the process that dies, which on Windows runs the test anew.
+    std::string echo_path = testing::TempDir() + "cfacts_overflow_echo_" +
+                            std::to_string(std::hash<std::string>{}(CFACTS_PROGRAM));
     EXPECT_EXIT(
         {
             std::FILE* in = stream_of(input);

@@ -30,19 +30,32 @@ function output_device(FS, expected_size)
     return output;
 }
 
-// The page reads the input, a piece at a time, while the program runs on
-// the pieces it already has; it sends each piece here and is asked for the
-// next one as each is taken. When the program needs a piece that has not
-// come yet, it sleeps (Asyncify unwinds it) and is woken when it comes. A
-// piece the browser could not read is the program's read error.
+// The page reads the input a piece at a time while the program runs on the
+// pieces it already has: it sends each piece here, and one more each time
+// one is taken. When the program needs a piece that has not come yet, it
+// sleeps (Asyncify unwinds it) and is woken when the piece comes. A piece
+// the browser could not read is the program's read error.
+const arrived = new Map();  // pieces come in, by where they start
+let waiting = null;         // the piece the sleeping program waits for, and what wakes it
+
+function arrive(piece)
+{
+    arrived.set(piece.at, piece);
+    if (waiting && waiting.at === piece.at) {
+        const wake = waiting.wake;
+        waiting = null;
+        wake();
+    }
+}
+
 function mount_input(program, input)
 {
     const {FS, WORKERFS, Asyncify} = program;
     let piece = {at: 0, bytes: new Uint8Array(0)};
     let sleeping = false;
-    // A read of the program fills a few buffers one after another; waking
-    // makes the whole read again, so only its first buffer may sleep. Each
-    // read looks its stream up first: that is where it starts.
+    // One read of the program fills two buffers one after the other, and
+    // waking makes the whole read again: only its first buffer may sleep.
+    // A read looks its stream up first, which is how its start is known.
     let read_start = 0;
     const stream_of = FS.getStream;
     FS.getStream = (fd) => {
@@ -55,15 +68,16 @@ function mount_input(program, input)
         if (position >= input.size)
             return 0;
         if (position >= piece.at + piece.bytes.length) {
-            if (!sleeping && !arrived.has(position) && position !== read_start)
-                return 0;  // a short read; the next read sleeps
-            // The read is made again on waking, and must meet the sleep again.
-            if (sleeping || !arrived.has(position)) {
-                const woken = sleeping;
-                sleeping = !woken;
+            if (sleeping) {
+                // Woken, the read is made again and meets its sleep, which ends.
+                sleeping = false;
+                Asyncify.handleSleep(() => {});
+            } else if (!arrived.has(position)) {
+                if (position !== read_start)
+                    return 0;  // a short read; the next one sleeps
+                sleeping = true;
                 Asyncify.handleSleep((wake) => { waiting = {at: position, wake}; });
-                if (!woken)
-                    return 0;
+                return 0;  // not looked at: the program unwinds
             }
             piece = arrived.get(position);
             arrived.delete(position);
@@ -79,19 +93,6 @@ function mount_input(program, input)
     FS.mkdir('/input');
     FS.mount(WORKERFS, {blobs: [{name: 'test program1.cpp', data: input}]}, '/input');
     FS.chdir('/input');
-}
-
-const arrived = new Map();  // pieces come in, by where they start
-let waiting = null;         // the piece the sleeping program waits for, and what wakes it
-
-function arrive(piece)
-{
-    arrived.set(piece.at, piece);
-    if (waiting && waiting.at === piece.at) {
-        const wake = waiting.wake;
-        waiting = null;
-        wake();
-    }
 }
 
 // The report is printed last and is short, so the last appearance of its
