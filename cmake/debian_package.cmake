@@ -49,22 +49,22 @@ else()
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 
-# The source archive holds what git tracks and nothing else.
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
-set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build/" "/CMakeUserPresets\\.json$")
+# Directories made by the install are 0755 whatever the builder's umask, so
+# that the package is the same to the byte from any account.
+set(directory_permissions OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                          WORLD_READ WORLD_EXECUTE)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${directory_permissions})
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${directory_permissions})
+
 find_package(Git QUIET)
 if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
-  execute_process(COMMAND ${GIT_EXECUTABLE} ls-files --others --directory
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    OUTPUT_VARIABLE untracked)
-  string(REPLACE "\n" ";" untracked "${untracked}")
-  foreach(path IN LISTS untracked)
-    if(path)
-      string(REPLACE "." "\\." pattern "^${PROJECT_SOURCE_DIR}/${path}")
-      list(APPEND CPACK_SOURCE_IGNORE_FILES "${pattern}")
-    endif()
-  endforeach()
+  # The source archive holds what git tracks and nothing else: git makes it.
+  add_custom_target(source_archive
+    COMMAND ${CMAKE_COMMAND} -DGIT=${GIT_EXECUTABLE} -DSOURCE=${PROJECT_SOURCE_DIR}
+            -DPREFIX=${PROJECT_NAME}-${PROJECT_VERSION}
+            -DOUTPUT=${PROJECT_BINARY_DIR}/${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz
+            -P ${PROJECT_SOURCE_DIR}/cmake/source_archive.cmake
+    VERBATIM)
   # Packages made from one commit are the same to the byte.
   execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
@@ -74,4 +74,5 @@ configure_file(cmake/cpack_options.cmake.in cpack_options.cmake.in @ONLY)
 file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/cpack_options.cmake
   INPUT ${CMAKE_CURRENT_BINARY_DIR}/cpack_options.cmake.in)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack_options.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_member_modes.cmake)
 include(CPack)

@@ -541,6 +541,19 @@ TEST_F(end_to_end, closed_output_is_an_error)
     EXPECT_EQ(r.status, 1);
 }
 
+// With nothing echoed, the report is the only write, and its failure shows
+// only when standard output is closed at the end.
+TEST_F(end_to_end, a_report_that_cannot_be_written_is_an_error)
+{
+    write_source("  dropped\n");
+    outcome full = run(">/dev/full");
+    EXPECT_EQ(full.err, "cfacts: write error: No space left on device\n");
+    EXPECT_EQ(full.status, 1);
+    outcome closed = run(">&-");
+    EXPECT_EQ(closed.err, "cfacts: write error: Bad file descriptor\n");
+    EXPECT_EQ(closed.status, 1);
+}
+
 #else
 
 // Each case above needs what only POSIX offers; on Windows it is reported
@@ -558,6 +571,7 @@ SKIPPED_ON_WINDOWS(failing_read, and_a_failing_write_each_give_their_own_reason,
 SKIPPED_ON_WINDOWS(end_to_end, runs_on_a_small_stack, "cmd.exe has no ulimit")
 SKIPPED_ON_WINDOWS(end_to_end, a_terminal_sees_each_line_as_it_is_read, "there are no pseudo-terminals or FIFOs")
 SKIPPED_ON_WINDOWS(end_to_end, closed_output_is_an_error, "cmd.exe cannot close standard output")
+SKIPPED_ON_WINDOWS(end_to_end, a_report_that_cannot_be_written_is_an_error, "there is no /dev/full")
 
 #endif
 
