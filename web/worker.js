@@ -4,30 +4,43 @@
 // the program, and cfacts_wasm_hex, its WebAssembly module in hexadecimal.
 'use strict';
 
-// Standard output, all that the run prints but its errors, collected in one
-// buffer, which grows when it must.
-function output_device(FS, expected_size)
+// Standard output, all that the run prints but its errors, goes to the page
+// in pieces, each sent as soon as it is full: memory follows the output,
+// and no buffer or message has to be large. The first pieces are small, so
+// that a small output costs little.
+const first_output_piece = 1 << 16;
+const largest_output_piece = 1 << 24;
+
+function output_device(FS)
 {
-    const output = {bytes: new Uint8Array(Math.max(1 << 16, expected_size)), size: 0};
+    let piece = new Uint8Array(first_output_piece);
+    let used = 0;
     const device = FS.makedev(64, 0);
     FS.registerDevice(device, {
         open() {},
         close() {},
         write(stream, heap, offset, length) {
-            if (output.size + length > output.bytes.length) {
-                const grown = new Uint8Array(2 * (output.size + length));
-                grown.set(output.bytes.subarray(0, output.size));
-                output.bytes = grown;
+            const bytes = new Uint8Array(heap.buffer, heap.byteOffset + offset, length);
+            for (let done = 0; done < length;) {
+                const take = Math.min(length - done, piece.length - used);
+                piece.set(bytes.subarray(done, done + take), used);
+                used += take;
+                done += take;
+                if (used === piece.length) {
+                    const full = piece;
+                    piece = new Uint8Array(Math.min(2 * full.length, largest_output_piece));
+                    used = 0;
+                    postMessage({kind: 'output', bytes: full}, [full.buffer]);
+                }
             }
-            output.bytes.set(new Uint8Array(heap.buffer, heap.byteOffset + offset, length), output.size);
-            output.size += length;
             return length;
         },
     });
     FS.mkdev('/dev/output', device);
     FS.close(FS.streams[1]);
     FS.open('/dev/output', 'w');  // the lowest free descriptor: 1
-    return output;
+    // What is left of the last piece.
+    return () => piece.slice(0, used);
 }
 
 // The page reads the input a piece at a time while the program runs on the
@@ -79,10 +92,15 @@ function mount_input(program, input)
                 Asyncify.handleSleep((wake) => { waiting = {at: position, wake}; });
                 return 0;  // not looked at: the program unwinds
             }
+            // A piece that could not be read fails the read that starts on
+            // it; a read that has bytes already returns them, short.
+            if (!arrived.get(position).bytes) {
+                if (position !== read_start)
+                    return 0;
+                throw new FS.ErrnoError(29);  // EIO
+            }
             piece = arrived.get(position);
             arrived.delete(position);
-            if (!piece.bytes)
-                throw new FS.ErrnoError(29);  // EIO
             postMessage({kind: 'taken', read: position + piece.bytes.length, size: input.size});
         }
         const got = Math.min(length, piece.at + piece.bytes.length - position);
@@ -93,18 +111,6 @@ function mount_input(program, input)
     FS.mkdir('/input');
     FS.mount(WORKERFS, {blobs: [{name: 'test program1.cpp', data: input}]}, '/input');
     FS.chdir('/input');
-}
-
-// The report is printed last and is short, so the last appearance of its
-// heading in the last bytes is where it starts.
-const report_heading = '\n\n\nBASIC INFORMATION ABOUT THE ABOVE CODE\n';
-
-function echo_end(output)
-{
-    const tail = output.subarray(Math.max(0, output.length - 4096));
-    // One character per byte, so that a character's index is its byte's.
-    const at = new TextDecoder('windows-1252').decode(tail).lastIndexOf(report_heading);
-    return at < 0 ? output.length : output.length - tail.length + at;
 }
 
 function bytes_of_hex(hex)
@@ -126,12 +132,11 @@ program_ready.catch(() => {});  // reported when the input comes
 
 function run(program, input)
 {
-    const collected = output_device(program.FS, input.size + input.size / 4);
+    const last_piece = output_device(program.FS);
     mount_input(program, input);
     const done = (status) => {
-        const output = collected.bytes.subarray(0, collected.size);
-        postMessage({kind: 'done', status, errors: errors.join('\n'), output, echo_end: echo_end(output)},
-                    [output.buffer]);
+        const bytes = last_piece();
+        postMessage({kind: 'done', status, errors: errors.join('\n'), bytes}, [bytes.buffer]);
     };
     // main ends when its last read has been woken; exit() ends it with an
     // ExitStatus, thrown.
@@ -141,14 +146,21 @@ function run(program, input)
             if (error && error.name === 'ExitStatus')
                 done(error.status);
             else
-                failed(error);
-        });
+                throw error;
+        })
+        .catch(failed);
 }
 
 function failed(error)
 {
     postMessage({kind: 'failed', reason: String(error && error.message || error)});
 }
+
+// Nothing here may fail unseen: the page says what went wrong, and breaking
+// the page's security policy is a fault of the page's own.
+addEventListener('unhandledrejection', (event) => failed(event.reason));
+addEventListener('securitypolicyviolation', (event) =>
+    postMessage({kind: 'violation', what: event.violatedDirective + ' ' + event.blockedURI}));
 
 onmessage = async (message) => {
     if (message.data.kind === 'piece') {

@@ -40,11 +40,11 @@ after(async () => {
 
 let files = 0;
 
-function scratch_file(bytes)
+function scratch_file(bytes, name = 'test program1.cpp')
 {
     const dir = path.join(scratch, String(++files));
     fs.mkdirSync(dir);
-    const file = path.join(dir, 'test program1.cpp');
+    const file = path.join(dir, name);
     fs.writeFileSync(file, bytes);
     return file;
 }
@@ -163,14 +163,14 @@ test('a page just opened has nothing to download', async () => {
     await fresh.close();
 });
 
-test('a file that cannot be read any more is reported on the page', async () => {
-    const file = scratch_file('');
+test('a file that shrinks while it is read is reported on the page by its name', async () => {
+    const file = scratch_file('', 'shrinking.c');
     fs.truncateSync(file, 1 << 30);
     await page.setInputFiles('#file', file);
     await page.locator('#status', {hasText: 'read…'}).waitFor();
     fs.truncateSync(file, 10);
     await page.locator('#status.error').waitFor({timeout: 60000});
-    assert.match(await page.textContent('#status'), /cfacts: cannot read "test program1.cpp": /);
+    assert.match(await page.textContent('#status'), /^shrinking\.c changed or vanished while it was being read/);
     assert.equal(await page.isDisabled('#download'), false, 'what was echoed can still be had');
 });
 
