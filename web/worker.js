@@ -78,7 +78,9 @@ function mount_input(program, input)
         return stream;
     };
     WORKERFS.stream_ops.read = (stream, heap, offset, length, position) => {
-        if (position >= input.size)
+        // An empty buffer, which musl asks for when one byte is left to
+        // read, must not sleep: the read goes on to the next buffer.
+        if (length === 0 || position >= input.size)
             return 0;
         if (position >= piece.at + piece.bytes.length) {
             if (sleeping) {

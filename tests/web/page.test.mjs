@@ -19,12 +19,14 @@ const console_errors = [];
 let browser;
 let page;
 
+const launch_options = {
+    executablePath: process.env.CHROMIUM,
+    args: ['--disable-gpu', '--disable-quic', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync', '--no-first-run'],
+};
+
 before(async () => {
-    browser = await chromium.launch({
-        executablePath: process.env.CHROMIUM,
-        args: ['--disable-gpu', '--disable-quic', '--disable-background-networking',
-               '--disable-component-update', '--disable-sync', '--no-first-run'],
-    });
+    browser = await chromium.launch(launch_options);
     const context = await browser.newContext({acceptDownloads: true, viewport: {width: 1000, height: 900}});
     context.on('request', (request) => requests.push(request.url()));
     page = await context.newPage();
@@ -49,17 +51,19 @@ function scratch_file(bytes, name = 'test program1.cpp')
     return file;
 }
 
-function native_output(bytes)
+// The native cfacts on the file named "test program1.cpp" in dir.
+function native_output_in(dir)
 {
-    const file = scratch_file(bytes);
-    const run = spawnSync(process.env.CFACTS_NATIVE, [], {cwd: path.dirname(file), maxBuffer: 1 << 30});
+    const run = spawnSync(process.env.CFACTS_NATIVE, [], {cwd: dir, maxBuffer: 2 ** 31 - 1});
     assert.equal(run.status, 0, String(run.stderr));
     return run.stdout;
 }
 
-async function downloaded()
+function native_output(bytes) { return native_output_in(path.dirname(scratch_file(bytes))); }
+
+async function downloaded(timeout = 60000)
 {
-    await page.locator('#download:enabled').waitFor({timeout: 60000});
+    await page.locator('#download:enabled').waitFor({timeout});
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
     assert.equal(download.suggestedFilename(), 'cfacts-output.txt');
     return fs.readFileSync(await download.path());
@@ -96,6 +100,7 @@ async function check(way, bytes, {fresh = true} = {})
 }
 
 const lines = (count, line) => line.repeat(count);
+const report_of = (output) => output.subarray(output.lastIndexOf('\n\n\nBASIC INFORMATION'));
 const every_high_byte = Buffer.from(Array.from({length: 128}, (_, i) => i + 0x80));
 
 const cases = [
@@ -172,6 +177,176 @@ test('a file that shrinks while it is read is reported on the page by its name',
     await page.locator('#status.error').waitFor({timeout: 60000});
     assert.match(await page.textContent('#status'), /^shrinking\.c changed or vanished while it was being read/);
     assert.equal(await page.isDisabled('#download'), false, 'what was echoed can still be had');
+});
+
+for (const gigabytes of [3, 5]) {
+    test(`a sparse file of ${gigabytes} GB is read whole`, async () => {
+        const file = scratch_file('');
+        fs.truncateSync(file, gigabytes * 1e9);
+        fs.appendFileSync(file, '\nint a;\n');
+        await page.goto(page_url);
+        await page.setInputFiles('#file', file);
+        const output = await downloaded(300000);
+        assert.ok(output.equals(native_output_in(path.dirname(file))), 'the page\'s output differs from the native one');
+        fs.rmSync(file);
+    });
+}
+
+// Lines of 765 bytes behind one of 638, so that pieces of 8 MiB end inside
+// lines, and some reads of the program end on a piece's boundary with one
+// byte left to read.
+const pieces_first = 'x'.repeat(637) + '\n';
+const pieces_later = 'y'.repeat(764) + '\n';
+const pieces_count = 50000;
+const pieces_text = pieces_first + pieces_later.repeat(pieces_count - 1);
+const piece_offsets = [1, 2, 3].map((n) => n * 2 ** 23);
+
+// A page whose reads of the piece at offset at fail, or come late.
+async function page_with_piece(at, how)
+{
+    const odd = await page.context().newPage();
+    await odd.addInitScript(({at, how}) => {
+        const slice = Blob.prototype.slice;
+        Blob.prototype.slice = function (start, end) {
+            if (start !== at)
+                return slice.call(this, start, end);
+            if (how === 'failing')
+                return {arrayBuffer: () => Promise.reject(new DOMException('refused', 'NotReadableError'))};
+            const piece = slice.call(this, start, end);
+            return {arrayBuffer: () => new Promise((wait) => setTimeout(wait, 300)).then(() => piece.arrayBuffer())};
+        };
+    }, {at, how});
+    await odd.goto(page_url);
+    return odd;
+}
+
+test('a piece that cannot be read loses nothing that was read before it', async () => {
+    const file = scratch_file(pieces_text, 'pieces.c');
+    for (const at of piece_offsets) {
+        const failing = await page_with_piece(at, 'failing');
+        await failing.setInputFiles('#file', file);
+        await failing.locator('#status.error').waitFor({timeout: 60000});
+        assert.match(await failing.textContent('#status'), /^pieces\.c changed or vanished while it was being read/);
+        // Every line that ends before the piece that failed is echoed.
+        let expected = '';
+        for (let line = 1, end = pieces_first.length; end <= at; ++line, end += pieces_later.length)
+            expected += line + '-' + (line === 1 ? pieces_first : pieces_later);
+        const [download] = await Promise.all([failing.waitForEvent('download'), failing.click('#download')]);
+        const echoed = fs.readFileSync(await download.path(), 'latin1');
+        assert.equal(echoed.length, expected.length, `with the piece at ${at} failing`);
+        assert.ok(echoed === expected, `with the piece at ${at} failing`);
+        await failing.close();
+    }
+});
+
+test('a piece that comes late is waited for', async () => {
+    const file = scratch_file(pieces_text);
+    const native = native_output_in(path.dirname(file));
+    for (const at of piece_offsets) {
+        const late = await page_with_piece(at, 'late');
+        await late.setInputFiles('#file', file);
+        await late.locator('#download:enabled, #status.error').first().waitFor({timeout: 60000});
+        assert.match(await late.textContent('#status'), /^Done/, `with the piece at ${at} late`);
+        const [download] = await Promise.all([late.waitForEvent('download'), late.click('#download')]);
+        assert.ok(fs.readFileSync(await download.path()).equals(native), `with the piece at ${at} late`);
+        await late.close();
+    }
+});
+
+test('the same file chosen again after an edit is checked again', async () => {
+    const file = scratch_file('int a;\n');
+    await page.goto(page_url);
+    await page.setInputFiles('#file', file);
+    assert.ok((await downloaded()).equals(native_output_in(path.dirname(file))));
+    fs.writeFileSync(file, 'float x, y;\nvoid f(void)\n');
+    await page.setInputFiles('#file', file);
+    assert.ok((await downloaded()).equals(native_output_in(path.dirname(file))));
+});
+
+test('a run that starts while the echo before it is still being indexed keeps its own echo', async () => {
+    await page.goto(page_url);
+    await page.setInputFiles('#file', scratch_file(Buffer.alloc(140e6, 'float x;\n')));
+    await page.locator('#download:enabled').waitFor({timeout: 60000});
+    await page.setInputFiles('#file', scratch_file('int a;\nint b;\n'));
+    const echo = () => page.textContent('#echo-rows');
+    await page.waitForFunction(() => document.getElementById('echo-rows').textContent !== '');
+    // The echo before takes a few seconds to index; the view must not change when it ends.
+    for (let second = 0; second < 5; ++second) {
+        assert.equal(await echo(), '1-int a;\n2-int b;');
+        await page.waitForTimeout(1000);
+    }
+});
+
+test('the output is copied as text', async () => {
+    const bytes = cases[0][1];
+    await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
+    await page.goto(page_url);
+    await ways_in.file(bytes);
+    await downloaded();
+    await page.click('#copy');
+    await page.locator('#status', {hasText: 'is copied'}).waitFor();
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), native_output(bytes).toString('utf8'));
+});
+
+// Chromium holds a file made in a page up to a size of its own: a fiftieth
+// of the machine's memory when it has just started, as measured, and more
+// once its store on disk is ready. An output a quarter over the first,
+// in a browser just started, is too large to hand over; whichever the page
+// finds, what it offers must work.
+test('an output larger than the browser hands over: its report, a streamed save, and no false copy', async () => {
+    const line = 'x'.repeat(99) + '\n';
+    const count = Math.ceil(os.totalmem() / 50 * 1.25 / (line.length + 8));
+    const file = scratch_file(Buffer.alloc(count * line.length, line));
+    const native = native_output_in(path.dirname(file));
+    const fresh = await chromium.launch(launch_options);
+    const big = await fresh.newPage({acceptDownloads: true});
+    // The save dialog cannot be driven: what the page writes into the file
+    // is summed up instead.
+    await big.addInitScript(() => {
+        window.showSaveFilePicker = async () => ({
+            async createWritable() {
+                let size = 0;
+                let sum = 0x811c9dc5;
+                return {
+                    async write(bytes) {
+                        for (let i = 0; i < bytes.length; ++i)
+                            sum = Math.imul(sum ^ bytes[i], 0x01000193) >>> 0;
+                        size += bytes.length;
+                    },
+                    async close() { window.saved = {size, sum}; },
+                    async abort() {},
+                };
+            },
+        });
+    });
+    await big.goto(page_url);
+    await big.setInputFiles('#file', file);
+    await big.locator('#download:enabled').waitFor({timeout: 120000});
+    fs.rmSync(file);
+    await big.waitForFunction(() => current.output.download_known);
+    if (await big.isVisible('#download-note')) {
+        assert.match(await big.textContent('#download-note'), /is larger than this browser will hand over as one download/);
+        assert.equal(await big.isDisabled('#download'), true);
+
+        const [report] = await Promise.all([big.waitForEvent('download'), big.click('#download-report')]);
+        assert.equal(report.suggestedFilename(), 'cfacts-report.txt');
+        assert.ok(fs.readFileSync(await report.path()).equals(report_of(native)));
+
+        await big.click('#save');
+        await big.locator('#status', {hasText: 'is saved'}).waitFor({timeout: 120000});
+        let sum = 0x811c9dc5;
+        for (const byte of native)
+            sum = Math.imul(sum ^ byte, 0x01000193) >>> 0;
+        assert.deepEqual(await big.evaluate(() => window.saved), {size: native.length, sum});
+    } else {
+        const [download] = await Promise.all([big.waitForEvent('download'), big.click('#download')]);
+        assert.ok(fs.readFileSync(await download.path()).equals(native), 'the whole output offered is not the output');
+    }
+
+    await big.click('#copy');
+    await big.locator('#status.error').waitFor({timeout: 120000});
+    assert.match(await big.textContent('#status'), /is too long for this browser to copy as one text/);
+    await fresh.close();
 });
 
 test('readable at 360 pixels: nothing wider than the window', async () => {
