@@ -131,7 +131,8 @@ test('the report is shown as printed, and the echo from its first line', async (
     await ways_in.file(bytes);
     await downloaded();
     const native = native_output(bytes).toString('utf8');
-    const report = native.slice(native.lastIndexOf('\n\n\nBASIC INFORMATION'));
+    // The view leaves out the report's three opening newlines, which the download keeps.
+    const report = native.slice(native.lastIndexOf('\n\n\nBASIC INFORMATION') + 3);
     assert.equal(await page.textContent('#report'), report);
     const first_line = native.slice(0, native.indexOf('\n'));
     await page.waitForFunction(() => document.getElementById('echo-rows').textContent !== '');
@@ -321,7 +322,7 @@ test('an output larger than the browser hands over: its report, a streamed save,
     });
     await big.goto(page_url);
     await big.setInputFiles('#file', file);
-    await big.locator('#download:enabled').waitFor({timeout: 120000});
+    await big.locator('#status', {hasText: /^Done/}).waitFor({timeout: 120000});
     fs.rmSync(file);
     await big.waitForFunction(() => current.output.download_known);
     if (await big.isVisible('#download-note')) {

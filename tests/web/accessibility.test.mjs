@@ -1,0 +1,242 @@
+// The page for every person, in Chromium and in Firefox, light and dark:
+// axe-core finds nothing in any state at 360 and 1000 pixels; focus shows;
+// a phone shows the report's figures beside their labels; the echo moves by
+// lines and screens from the keyboard and by a few lines on the wheel; text
+// dropped on the text area goes into it; an empty view is no Tab stop.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import {createRequire} from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import {after, test} from 'node:test';
+import {pathToFileURL} from 'node:url';
+
+import {chromium, firefox} from 'playwright-core';
+
+const page_url = pathToFileURL(process.env.CFACTS_PAGE).href;
+const axe_source = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+const example = path.join(process.env.CFACTS_EXAMPLES, 'test program1.cpp');
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'cfacts-access-'));
+after(() => fs.rmSync(scratch, {recursive: true, force: true}));
+
+// How each engine is started in a colour scheme: Firefox, driven over
+// WebDriver BiDi, takes the scheme as a setting of its own.
+const engines = {
+    chromium: {
+        found: Boolean(process.env.CHROMIUM),
+        async open(scheme) {
+            const browser = await chromium.launch({
+                executablePath: process.env.CHROMIUM,
+                args: ['--disable-gpu', '--disable-quic', '--disable-background-networking',
+                       '--disable-component-update', '--disable-sync', '--no-first-run'],
+            });
+            return {browser, page: await browser.newPage({colorScheme: scheme})};
+        },
+    },
+    firefox: {
+        found: Boolean(process.env.FIREFOX),
+        async open(scheme) {
+            const browser = await firefox.launch({
+                channel: 'moz-firefox',
+                executablePath: process.env.FIREFOX,
+                firefoxUserPrefs: {'layout.css.prefers-color-scheme.content-override': scheme === 'dark' ? 0 : 1},
+            });
+            return {browser, page: await browser.newPage()};
+        },
+    },
+};
+
+async function findings(page)
+{
+    await page.evaluate(axe_source);
+    const results = await page.evaluate(() => axe.run(document, {resultTypes: ['violations', 'incomplete']}));
+    const listed = (rule) => rule.id + ' (' + rule.impact + '): ' + rule.nodes.map((node) => node.target.join(' ')).join(', ');
+    return [
+        ...results.violations.map(listed),
+        ...results.incomplete.filter((rule) => rule.impact === 'serious' || rule.impact === 'critical').map(listed),
+    ];
+}
+
+// The states a person meets: a page just opened, after a run, after an error.
+const states = {
+    fresh: async () => {},
+    'after a run': async (page) => {
+        await page.setInputFiles('#file', example);
+        await page.locator('#status', {hasText: /^Done/}).waitFor({timeout: 60000});
+    },
+    'after an error': async (page) => {
+        await page.evaluate(() => {
+            const transfer = new DataTransfer();
+            transfer.setData('text/plain', 'not a file');
+            document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+        });
+        await page.locator('#status.error').waitFor();
+    },
+};
+
+function rgb(colour)
+{
+    const parts = colour.match(/[\d.]+/g).map(Number);
+    return parts.slice(0, 3);
+}
+
+// The contrast ratio of two colours, as the accessibility guidelines define it.
+function contrast(one, other)
+{
+    const luminance = (colour) => {
+        const [r, g, b] = rgb(colour).map((channel) => {
+            const c = channel / 255;
+            return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+        });
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const [light, dark] = [luminance(one), luminance(other)].sort((a, b) => b - a);
+    return (light + 0.05) / (dark + 0.05);
+}
+
+for (const [engine, {found, open}] of Object.entries(engines)) {
+    for (const scheme of ['light', 'dark']) {
+        const skip = found ? false : `${engine} is not installed`;
+
+        test(`${engine}, ${scheme}: axe-core finds nothing, fresh, after a run and after an error, at 360 and 1000 pixels`, {skip}, async () => {
+            const {browser, page} = await open(scheme);
+            for (const [state, reach] of Object.entries(states)) {
+                await page.goto(page_url);
+                await reach(page);
+                for (const width of [1000, 360]) {
+                    await page.setViewportSize({width, height: 800});
+                    assert.deepEqual(await findings(page), [], `${state}, ${width} pixels`);
+                }
+            }
+            await browser.close();
+        });
+
+        test(`${engine}, ${scheme}: focus shows at 3:1 or more against what it sits on`, {skip}, async () => {
+            const {browser, page} = await open(scheme);
+            await page.goto(page_url);
+            await page.focus('#text');
+            await page.keyboard.press('Tab');
+            const seen = await page.evaluate(() => {
+                const focused = document.activeElement;
+                return {
+                    id: focused.id,
+                    outline: getComputedStyle(focused).outlineColor,
+                    style: getComputedStyle(focused).outlineStyle,
+                    page: getComputedStyle(document.documentElement).backgroundColor,
+                    text_area: getComputedStyle(document.getElementById('text')).backgroundColor,
+                };
+            });
+            assert.equal(seen.id, 'check-text');
+            assert.equal(seen.style, 'solid');
+            for (const background of ['page', 'text_area'])
+                assert.ok(contrast(seen.outline, seen[background]) >= 3,
+                          `${seen.outline} on the ${background}'s ${seen[background]}: ${contrast(seen.outline, seen[background]).toFixed(2)}:1`);
+            await browser.close();
+        });
+    }
+
+    const skip = found ? false : `${engine} is not installed`;
+
+    test(`${engine}: on a phone the report's figures stand beside their labels`, {skip}, async () => {
+        const {browser, page} = await open('light');
+        await page.setViewportSize({width: 360, height: 740});
+        await page.goto(page_url);
+        await states['after a run'](page);
+        const report = await page.$eval('#report', (view) => ({inner: view.scrollWidth, box: view.clientWidth}));
+        assert.ok(report.inner <= report.box, `the report is ${report.inner} pixels wide in a box of ${report.box}`);
+        assert.ok(await page.evaluate(() => document.documentElement.scrollWidth) <= 360);
+        await page.setViewportSize({width: 1000, height: 800});
+        assert.equal(await page.$eval('#report', (view) => getComputedStyle(view).whiteSpace), 'pre');
+        await browser.close();
+    });
+
+    test(`${engine}: the echo moves by lines, screens and a few lines a wheel step, to its first and last line`, {skip}, async () => {
+        const {browser, page} = await open('light');
+        await page.goto(page_url);
+        const file = path.join(scratch, engine + '-lines.c');
+        fs.writeFileSync(file, 'int i;\n'.repeat(2000000));
+        await page.setInputFiles('#file', file);
+        await page.waitForFunction(() => /^1-int i;/.test(document.getElementById('echo-rows').textContent), null, {timeout: 60000});
+        const top = async () => Number((await page.textContent('#echo-rows')).match(/^(\d+)-/)[1]);
+        const in_sight = await page.$eval('#echo', (view) => Math.floor(view.clientHeight / 18));
+        await page.focus('#echo');
+        const steps = [
+            ['ArrowDown', 2], ['ArrowDown', 3], ['ArrowUp', 2], ['PageDown', 2 + in_sight - 1],
+            ['PageUp', 2], ['End', 2000000 - in_sight + 1], ['Home', 1],
+        ];
+        for (const [key, row] of steps) {
+            await page.keyboard.press(key);
+            await page.waitForFunction((row) => document.getElementById('echo-rows').textContent.startsWith(row + '-'), row);
+            assert.equal(await top(), row, `after ${key}`);
+        }
+        await page.keyboard.press('End');
+        await page.waitForFunction(() => document.getElementById('echo-rows').textContent.includes('\n2000000-int i;'));
+        // Nothing is drawn below the last line.
+        const heights = await page.evaluate(() => [document.getElementById('echo').scrollHeight,
+                                                   document.getElementById('echo-space').offsetHeight]);
+        assert.equal(heights[0], heights[1]);
+        await page.keyboard.press('Home');
+        const box = await page.locator('#echo').boundingBox();
+        await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+        await page.mouse.wheel(0, 100);
+        await page.waitForFunction(() => !document.getElementById('echo-rows').textContent.startsWith('1-'));
+        const moved = await top() - 1;
+        assert.ok(moved >= 1 && moved <= 5, `a wheel step moved ${moved} lines`);
+        await browser.close();
+    });
+
+    test(`${engine}: text dropped on the text area goes into it, and an empty view is no Tab stop`, {skip}, async () => {
+        const {browser, page} = await open('light');
+        await page.goto(page_url);
+        assert.equal(await page.getAttribute('#report', 'tabindex'), null);
+        assert.equal(await page.getAttribute('#echo', 'tabindex'), null);
+        const taken_by_page = await page.evaluate(() => {
+            const transfer = new DataTransfer();
+            transfer.setData('text/plain', 'int a;');
+            const drop = new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true});
+            document.getElementById('text').dispatchEvent(drop);
+            return drop.defaultPrevented;
+        });
+        assert.equal(taken_by_page, false, 'the page kept the text area from taking the text');
+        assert.equal(await page.textContent('#status'), 'No input yet.');
+        await states['after a run'](page);
+        assert.equal(await page.getAttribute('#report', 'tabindex'), '0');
+        assert.equal(await page.getAttribute('#echo', 'tabindex'), '0');
+        await browser.close();
+    });
+
+    test(`${engine}: a screen reader hears a run's start and end, and its progress at most every 5 seconds`, {skip}, async () => {
+        const {browser, page} = await open('light');
+        await page.goto(page_url);
+        await page.evaluate(() => {
+            window.heard = [];
+            new MutationObserver(() => window.heard.push([performance.now(), document.getElementById('announcer').textContent]))
+                .observe(document.getElementById('announcer'), {childList: true, characterData: true, subtree: true});
+        });
+        const file = path.join(scratch, engine + '-sparse.c');
+        fs.writeFileSync(file, '');
+        fs.truncateSync(file, 300e6);
+        await page.setInputFiles('#file', file);
+        await page.locator('#status', {hasText: /^Done/}).waitFor({timeout: 120000});
+        const heard = await page.evaluate(() => window.heard);
+        assert.match(heard[0][1], /^Checking /);
+        assert.match(heard[heard.length - 1][1], /^Done: /);
+        for (let i = 2; i < heard.length - 1; ++i)
+            assert.ok(heard[i][0] - heard[i - 1][0] >= 5000, `progress heard twice within ${heard[i][0] - heard[i - 1][0]} ms`);
+        await browser.close();
+    });
+
+    test(`${engine}: of two files dropped, the second is named as not used`, {skip}, async () => {
+        const {browser, page} = await open('light');
+        await page.goto(page_url);
+        await page.evaluate(() => {
+            const transfer = new DataTransfer();
+            transfer.items.add(new File(['int a;\n'], 'first.c'));
+            transfer.items.add(new File(['int b;\n'], 'second.c'));
+            document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+        });
+        await page.locator('#status', {hasText: /^Done/}).waitFor({timeout: 60000});
+        assert.match(await page.textContent('#status'), /^Done: first\.c, .* Only one file is checked at a time: second\.c not used\.$/);
+        await browser.close();
+    });
+}
