@@ -137,8 +137,15 @@ test('the report is shown as printed, and the echo from its first line', async (
     const first_line = native.slice(0, native.indexOf('\n'));
     await page.waitForFunction(() => document.getElementById('echo-rows').textContent !== '');
     assert.equal((await page.textContent('#echo-rows')).split('\n')[0], first_line);
-    if (process.env.CFACTS_SCREENSHOT)
+    if (process.env.CFACTS_SCREENSHOT) {
         await page.screenshot({path: process.env.CFACTS_SCREENSHOT, fullPage: true});
+        // And on a phone, from the status line down.
+        await page.setViewportSize({width: 360, height: 740});
+        await page.locator('#status').scrollIntoViewIfNeeded();
+        await page.evaluate(() => document.getElementById('status').scrollIntoView());
+        await page.screenshot({path: process.env.CFACTS_SCREENSHOT.replace(/\.png$/, '-phone.png')});
+        await page.setViewportSize({width: 1000, height: 900});
+    }
 });
 
 test('a big output is drawn a screenful at a time, down to its last line', async () => {
