@@ -1,14 +1,24 @@
 # Makes the one self-contained page: the HTML with its style and script
-# inline, the worker's source (the compiled program's loader, its
-# WebAssembly module in hexadecimal and web/worker.js) in a script element
+# inline, the worker's source (the compiled program's loader, its two
+# WebAssembly modules in hexadecimal and web/worker.js) in a script element
 # the browser does not run, and a Content-Security-Policy that allows the
 # page's own script and style by their hashes and nothing from outside.
-# Run with -DTEMPLATE= -DWORKER= -DLOADER= -DWASM= -DVERSION= -DOUTPUT=
+# Both builds of the program share one loader, which the check below
+# makes sure of.
+# Run with -DTEMPLATE= -DWORKER= -DLOADER= -DWASM= -DSCALAR_LOADER=
+# -DSCALAR_WASM= -DVERSION= -DOUTPUT=
 file(READ ${TEMPLATE} page)
 file(READ ${WORKER} worker)
 file(READ ${LOADER} loader)
 file(READ ${WASM} wasm HEX)
-set(worker_source "${loader}\nconst cfacts_wasm_hex = '${wasm}';\n${worker}")
+file(READ ${SCALAR_LOADER} scalar_loader)
+file(READ ${SCALAR_WASM} scalar_wasm HEX)
+string(REPLACE "cfacts_scalar" "cfacts" scalar_loader "${scalar_loader}")
+if(NOT scalar_loader STREQUAL loader)
+  message(FATAL_ERROR "the two builds of the program have different loaders")
+endif()
+set(worker_source "${loader}\nconst cfacts_wasm_hex = '${wasm}';\n"
+                  "const cfacts_scalar_wasm_hex = '${scalar_wasm}';\n${worker}")
 string(TOLOWER "${worker_source}" lower)
 if(lower MATCHES "</script")
   message(FATAL_ERROR "the worker's source holds \"</script\", which would end its element early")

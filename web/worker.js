@@ -1,7 +1,8 @@
 // The worker that runs cfacts on one input and hands its output to the
 // page. A worker serves one run, so nothing is carried over. The build puts
-// two things before this script: create_cfacts, which makes an instance of
-// the program, and cfacts_wasm_hex, its WebAssembly module in hexadecimal.
+// three things before this script: create_cfacts, which makes an instance of
+// the program, and cfacts_wasm_hex and cfacts_scalar_wasm_hex, its
+// WebAssembly module with and without vector instructions, in hexadecimal.
 'use strict';
 
 // Standard output, all that the run prints but its errors, goes to the page
@@ -124,13 +125,17 @@ function bytes_of_hex(hex)
 }
 
 // The program is made ready before its input comes, so that the run starts
-// at once.
+// at once: built with vector instructions where the browser compiles them,
+// else without. A browser that can run neither is told to the page now,
+// before any input.
 const errors = [];
-const program_ready = create_cfacts({
-    wasmBinary: bytes_of_hex(cfacts_wasm_hex),
-    printErr: (line) => errors.push(line),
+const program_ready = new Promise((ready) => {
+    const vector = bytes_of_hex(cfacts_wasm_hex);
+    const wasm = WebAssembly.validate(vector) ? vector : bytes_of_hex(cfacts_scalar_wasm_hex);
+    ready(create_cfacts({wasmBinary: wasm, printErr: (line) => errors.push(line)}));
 });
-program_ready.catch(() => {});  // reported when the input comes
+const unavailable = (error) => postMessage({kind: 'unavailable', reason: reason_of(error)});
+program_ready.catch(unavailable);
 
 function run(program, input)
 {
@@ -153,9 +158,18 @@ function run(program, input)
         .catch(failed);
 }
 
+// What went wrong, without the hint for builders that the C runtime adds to
+// its aborts.
+function reason_of(error)
+{
+    const reason = String(error && error.message || error);
+    const aborted = reason.match(/^Aborted\((.*)\)\. Build with .*$/s);
+    return aborted ? aborted[1] : reason;
+}
+
 function failed(error)
 {
-    postMessage({kind: 'failed', reason: String(error && error.message || error)});
+    postMessage({kind: 'failed', reason: reason_of(error)});
 }
 
 // Nothing here may fail unseen: the page says what went wrong, and breaking
@@ -169,8 +183,15 @@ onmessage = async (message) => {
         arrive(message.data);
         return;
     }
+    let program;
     try {
-        run(await program_ready, message.data.input);
+        program = await program_ready;
+    } catch (error) {
+        unavailable(error);
+        return;
+    }
+    try {
+        run(program, message.data.input);
     } catch (error) {
         failed(error);
     }

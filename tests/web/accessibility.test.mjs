@@ -46,6 +46,18 @@ const engines = {
     },
 };
 
+// Runs check on a page of engine in scheme, and always closes the browser,
+// so that a failed check cannot leave it running.
+async function on_page(engine, scheme, check)
+{
+    const {browser, page} = await engines[engine].open(scheme);
+    try {
+        await check(page);
+    } finally {
+        await browser.close();
+    }
+}
+
 async function findings(page)
 {
     await page.evaluate(axe_source);
@@ -94,12 +106,11 @@ function contrast(one, other)
     return (light + 0.05) / (dark + 0.05);
 }
 
-for (const [engine, {found, open}] of Object.entries(engines)) {
+for (const [engine, {found}] of Object.entries(engines)) {
     for (const scheme of ['light', 'dark']) {
         const skip = found ? false : `${engine} is not installed`;
 
-        test(`${engine}, ${scheme}: axe-core finds nothing, fresh, after a run and after an error, at 360 and 1000 pixels`, {skip}, async () => {
-            const {browser, page} = await open(scheme);
+        test(`${engine}, ${scheme}: axe-core finds nothing, fresh, after a run and after an error, at 360 and 1000 pixels`, {skip}, () => on_page(engine, scheme, async (page) => {
             for (const [state, reach] of Object.entries(states)) {
                 await page.goto(page_url);
                 await reach(page);
@@ -108,11 +119,9 @@ for (const [engine, {found, open}] of Object.entries(engines)) {
                     assert.deepEqual(await findings(page), [], `${state}, ${width} pixels`);
                 }
             }
-            await browser.close();
-        });
+        }));
 
-        test(`${engine}, ${scheme}: focus shows at 3:1 or more against what it sits on`, {skip}, async () => {
-            const {browser, page} = await open(scheme);
+        test(`${engine}, ${scheme}: focus shows at 3:1 or more against what it sits on`, {skip}, () => on_page(engine, scheme, async (page) => {
             await page.goto(page_url);
             await page.focus('#text');
             await page.keyboard.press('Tab');
@@ -131,14 +140,12 @@ for (const [engine, {found, open}] of Object.entries(engines)) {
             for (const background of ['page', 'text_area'])
                 assert.ok(contrast(seen.outline, seen[background]) >= 3,
                           `${seen.outline} on the ${background}'s ${seen[background]}: ${contrast(seen.outline, seen[background]).toFixed(2)}:1`);
-            await browser.close();
-        });
+        }));
     }
 
     const skip = found ? false : `${engine} is not installed`;
 
-    test(`${engine}: on a phone the report's figures stand beside their labels`, {skip}, async () => {
-        const {browser, page} = await open('light');
+    test(`${engine}: on a phone the report's figures stand beside their labels`, {skip}, () => on_page(engine, 'light', async (page) => {
         await page.setViewportSize({width: 360, height: 740});
         await page.goto(page_url);
         await states['after a run'](page);
@@ -147,11 +154,9 @@ for (const [engine, {found, open}] of Object.entries(engines)) {
         assert.ok(await page.evaluate(() => document.documentElement.scrollWidth) <= 360);
         await page.setViewportSize({width: 1000, height: 800});
         assert.equal(await page.$eval('#report', (view) => getComputedStyle(view).whiteSpace), 'pre');
-        await browser.close();
-    });
+    }));
 
-    test(`${engine}: the echo moves by lines, screens and a few lines a wheel step, to its first and last line`, {skip}, async () => {
-        const {browser, page} = await open('light');
+    test(`${engine}: the echo moves by lines, screens and a few lines a wheel step, to its first and last line`, {skip}, () => on_page(engine, 'light', async (page) => {
         await page.goto(page_url);
         const file = path.join(scratch, engine + '-lines.c');
         fs.writeFileSync(file, 'int i;\n'.repeat(2000000));
@@ -182,11 +187,9 @@ for (const [engine, {found, open}] of Object.entries(engines)) {
         await page.waitForFunction(() => !document.getElementById('echo-rows').textContent.startsWith('1-'));
         const moved = await top() - 1;
         assert.ok(moved >= 1 && moved <= 5, `a wheel step moved ${moved} lines`);
-        await browser.close();
-    });
+    }));
 
-    test(`${engine}: text dropped on the text area goes into it, and an empty view is no Tab stop`, {skip}, async () => {
-        const {browser, page} = await open('light');
+    test(`${engine}: text dropped on the text area goes into it, and an empty view is no Tab stop`, {skip}, () => on_page(engine, 'light', async (page) => {
         await page.goto(page_url);
         assert.equal(await page.getAttribute('#report', 'tabindex'), null);
         assert.equal(await page.getAttribute('#echo', 'tabindex'), null);
@@ -202,11 +205,9 @@ for (const [engine, {found, open}] of Object.entries(engines)) {
         await states['after a run'](page);
         assert.equal(await page.getAttribute('#report', 'tabindex'), '0');
         assert.equal(await page.getAttribute('#echo', 'tabindex'), '0');
-        await browser.close();
-    });
+    }));
 
-    test(`${engine}: a screen reader hears a run's start and end, and its progress at most every 5 seconds`, {skip}, async () => {
-        const {browser, page} = await open('light');
+    test(`${engine}: a screen reader hears a run's start and end, and its progress at most every 5 seconds`, {skip}, () => on_page(engine, 'light', async (page) => {
         await page.goto(page_url);
         await page.evaluate(() => {
             window.heard = [];
@@ -221,13 +222,11 @@ for (const [engine, {found, open}] of Object.entries(engines)) {
         const heard = await page.evaluate(() => window.heard);
         assert.match(heard[0][1], /^Checking /);
         assert.match(heard[heard.length - 1][1], /^Done: /);
-        for (let i = 2; i < heard.length - 1; ++i)
+        for (let i = 1; i < heard.length - 1; ++i)
             assert.ok(heard[i][0] - heard[i - 1][0] >= 5000, `progress heard twice within ${heard[i][0] - heard[i - 1][0]} ms`);
-        await browser.close();
-    });
+    }));
 
-    test(`${engine}: of two files dropped, the second is named as not used`, {skip}, async () => {
-        const {browser, page} = await open('light');
+    test(`${engine}: of two files dropped, the second is named as not used`, {skip}, () => on_page(engine, 'light', async (page) => {
         await page.goto(page_url);
         await page.evaluate(() => {
             const transfer = new DataTransfer();
@@ -237,6 +236,5 @@ for (const [engine, {found, open}] of Object.entries(engines)) {
         });
         await page.locator('#status', {hasText: /^Done/}).waitFor({timeout: 60000});
         assert.match(await page.textContent('#status'), /^Done: first\.c, .* Only one file is checked at a time: second\.c not used\.$/);
-        await browser.close();
-    });
+    }));
 }

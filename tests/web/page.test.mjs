@@ -307,6 +307,15 @@ test('an output larger than the browser hands over: its report, a streamed save,
     const file = scratch_file(Buffer.alloc(count * line.length, line));
     const native = native_output_in(path.dirname(file));
     const fresh = await chromium.launch(launch_options);
+    try {
+        await over_the_limit(fresh, file, native);
+    } finally {
+        await fresh.close();
+    }
+});
+
+async function over_the_limit(fresh, file, native)
+{
     const big = await fresh.newPage({acceptDownloads: true});
     // The save dialog cannot be driven: what the page writes into the file
     // is summed up instead.
@@ -354,7 +363,31 @@ test('an output larger than the browser hands over: its report, a streamed save,
     await big.click('#copy');
     await big.locator('#status.error').waitFor({timeout: 120000});
     assert.match(await big.textContent('#status'), /is too long for this browser to copy as one text/);
-    await fresh.close();
+}
+
+// The worker's script is put together in the page: the WebAssembly it
+// would use is taken away at its start.
+test('a browser without WebAssembly is told so when the page opens, in words', async () => {
+    const opened = await page.context().newPage();
+    await opened.addInitScript(() => {
+        const made = Blob;
+        window.Blob = function (parts, options) {
+            if (options && options.type === 'text/javascript')
+                parts = ['self.WebAssembly = undefined;\n', ...parts];
+            return new made(parts, options);
+        };
+        window.Blob.prototype = made.prototype;
+    });
+    try {
+        await opened.goto(page_url);
+        await opened.locator('#status.error').waitFor();
+        const said = await opened.textContent('#status');
+        assert.match(said, /^This browser cannot run cfacts: it needs WebAssembly/);
+        assert.match(said, /Chrome, Edge, Firefox and Safari/);
+        assert.doesNotMatch(said, /ASSERTIONS|Aborted|memory/);
+    } finally {
+        await opened.close();
+    }
 });
 
 test('readable at 360 pixels: nothing wider than the window', async () => {
