@@ -1,18 +1,19 @@
-// The page, opened from disk in Chromium, against the native cfacts: the
-// downloaded output is the same to the byte whichever way the input comes
-// in; the page asks for nothing beyond itself; each run stands alone; what
-// cannot be read is said on the page.
+// The page against the native cfacts, in the engine that CFACTS_ENGINE
+// names (chromium, the default, or firefox): the downloaded output is the
+// same to the byte whichever way the input comes in; the page asks for
+// nothing beyond itself; each run stands alone; what cannot be read is said
+// on the page.
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {chromium} from 'playwright-core';
+import {chromium, firefox} from 'playwright-core';
 
-const page_url = pathToFileURL(process.env.CFACTS_PAGE).href;
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'cfacts-page-'));
 const requests = [];
 const console_errors = [];
@@ -25,9 +26,70 @@ const launch_options = {
            '--disable-component-update', '--disable-sync', '--no-first-run'],
 };
 
+// What differs between the engines, in one place. Chromium opens the page
+// from disk and its downloads are seen. Playwright sees no download in
+// Firefox, driven over WebDriver BiDi, nor any request for file://: there
+// the page is served from 127.0.0.1, and the file the page hands to its
+// download link is read back.
+const engines = {
+    chromium: {
+        launch: () => chromium.launch(launch_options),
+        served: false,
+        async prepare() {},
+        async download(on, selector) {
+            const [download] = await Promise.all([on.waitForEvent('download'), on.click(selector)]);
+            return {name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path())};
+        },
+    },
+    firefox: {
+        launch: () => firefox.launch({channel: 'moz-firefox', executablePath: process.env.FIREFOX}),
+        served: true,
+        prepare: (context) => context.addInitScript(() => {
+            const make = URL.createObjectURL;
+            URL.createObjectURL = (blob) => {
+                window.last_blob = blob;
+                return make.call(URL, blob);
+            };
+            const click = HTMLAnchorElement.prototype.click;
+            HTMLAnchorElement.prototype.click = function () {
+                window.handed = {blob: window.last_blob, name: this.download};
+                return click.call(this);
+            };
+        }),
+        async download(on, selector) {
+            await on.evaluate(() => { window.handed = null; });
+            await on.click(selector);
+            await on.waitForFunction(() => window.handed, null, {timeout: 60000});
+            const {name, base64} = await on.evaluate(async () => {
+                const bytes = new Uint8Array(await window.handed.blob.arrayBuffer());
+                let text = '';
+                for (let at = 0; at < bytes.length; at += 0x8000)
+                    text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+                return {name: window.handed.name, base64: btoa(text)};
+            });
+            return {name, bytes: Buffer.from(base64, 'base64')};
+        },
+    },
+};
+const engine_name = process.env.CFACTS_ENGINE || 'chromium';
+const engine = engines[engine_name];
+const chromium_only = engine_name === 'chromium' ? false : 'the limits are those measured in Chromium';
+let page_url = pathToFileURL(process.env.CFACTS_PAGE).href;
+let server;
+
 before(async () => {
-    browser = await chromium.launch(launch_options);
+    if (engine.served) {
+        const html = fs.readFileSync(process.env.CFACTS_PAGE);
+        server = http.createServer((request, response) => {
+            response.writeHead(request.url === '/cfacts.html' ? 200 : 404, {'content-type': 'text/html'});
+            response.end(request.url === '/cfacts.html' ? html : '');
+        });
+        await new Promise((listening) => server.listen(0, '127.0.0.1', listening));
+        page_url = `http://127.0.0.1:${server.address().port}/cfacts.html`;
+    }
+    browser = await engine.launch();
     const context = await browser.newContext({acceptDownloads: true, viewport: {width: 1000, height: 900}});
+    await engine.prepare(context);
     context.on('request', (request) => requests.push(request.url()));
     page = await context.newPage();
     page.on('console', (message) => message.type() === 'error' && console_errors.push(message.text()));
@@ -37,6 +99,7 @@ before(async () => {
 
 after(async () => {
     await browser?.close();
+    server?.close();
     fs.rmSync(scratch, {recursive: true, force: true});
 });
 
@@ -64,9 +127,9 @@ function native_output(bytes) { return native_output_in(path.dirname(scratch_fil
 async function downloaded(timeout = 60000)
 {
     await page.locator('#download:enabled').waitFor({timeout});
-    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
-    assert.equal(download.suggestedFilename(), 'cfacts-output.txt');
-    return fs.readFileSync(await download.path());
+    const {name, bytes} = await engine.download(page, '#download');
+    assert.equal(name, 'cfacts-output.txt');
+    return bytes;
 }
 
 const ways_in = {
@@ -137,7 +200,9 @@ test('the report is shown as printed, and the echo from its first line', async (
     const first_line = native.slice(0, native.indexOf('\n'));
     await page.waitForFunction(() => document.getElementById('echo-rows').textContent !== '');
     assert.equal((await page.textContent('#echo-rows')).split('\n')[0], first_line);
-    if (process.env.CFACTS_SCREENSHOT) {
+    // The README's screenshots come from Chromium; Playwright's screenshot in
+    // Firefox adds a style that the page's policy refuses.
+    if (process.env.CFACTS_SCREENSHOT && engine_name === 'chromium') {
         await page.screenshot({path: process.env.CFACTS_SCREENSHOT, fullPage: true});
         // And on a phone, from the status line down.
         await page.setViewportSize({width: 360, height: 740});
@@ -239,8 +304,7 @@ test('a piece that cannot be read loses nothing that was read before it', async 
         let expected = '';
         for (let line = 1, end = pieces_first.length; end <= at; ++line, end += pieces_later.length)
             expected += line + '-' + (line === 1 ? pieces_first : pieces_later);
-        const [download] = await Promise.all([failing.waitForEvent('download'), failing.click('#download')]);
-        const echoed = fs.readFileSync(await download.path(), 'latin1');
+        const echoed = (await engine.download(failing, '#download')).bytes.toString('latin1');
         assert.equal(echoed.length, expected.length, `with the piece at ${at} failing`);
         assert.ok(echoed === expected, `with the piece at ${at} failing`);
         await failing.close();
@@ -255,8 +319,7 @@ test('a piece that comes late is waited for', async () => {
         await late.setInputFiles('#file', file);
         await late.locator('#download:enabled, #status.error').first().waitFor({timeout: 60000});
         assert.match(await late.textContent('#status'), /^Done/, `with the piece at ${at} late`);
-        const [download] = await Promise.all([late.waitForEvent('download'), late.click('#download')]);
-        assert.ok(fs.readFileSync(await download.path()).equals(native), `with the piece at ${at} late`);
+        assert.ok((await engine.download(late, '#download')).bytes.equals(native), `with the piece at ${at} late`);
         await late.close();
     }
 });
@@ -285,7 +348,7 @@ test('a run that starts while the echo before it is still being indexed keeps it
     }
 });
 
-test('the output is copied as text', async () => {
+test('the output is copied as text', {skip: chromium_only && 'reading the clipboard back needs a permission only Chromium grants here'}, async () => {
     const bytes = cases[0][1];
     await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
     await page.goto(page_url);
@@ -301,7 +364,7 @@ test('the output is copied as text', async () => {
 // once its store on disk is ready. An output a quarter over the first,
 // in a browser just started, is too large to hand over; whichever the page
 // finds, what it offers must work.
-test('an output larger than the browser hands over: its report, a streamed save, and no false copy', async () => {
+test('an output larger than the browser hands over: its report, a streamed save, and no false copy', {skip: chromium_only}, async () => {
     const line = 'x'.repeat(99) + '\n';
     const count = Math.ceil(os.totalmem() / 50 * 1.25 / (line.length + 8));
     const file = scratch_file(Buffer.alloc(count * line.length, line));
