@@ -46,11 +46,15 @@ const engines = {
     },
 };
 
+const wait_limit = 120000;
+
 // Runs check on a page of engine in scheme, and always closes the browser,
 // so that a failed check cannot leave it running.
 async function on_page(engine, scheme, check)
 {
     const {browser, page} = await engines[engine].open(scheme);
+    // CI runs many builds beside these tests: waits are long, failures still end them.
+    page.setDefaultTimeout(wait_limit);
     try {
         await check(page);
     } finally {

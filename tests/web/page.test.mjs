@@ -89,6 +89,8 @@ before(async () => {
     }
     browser = await engine.launch();
     const context = await browser.newContext({acceptDownloads: true, viewport: {width: 1000, height: 900}});
+    // CI runs many builds beside these tests: waits are long, failures still end them.
+    context.setDefaultTimeout(120000);
     await engine.prepare(context);
     context.on('request', (request) => requests.push(request.url()));
     page = await context.newPage();
@@ -380,6 +382,7 @@ test('an output larger than the browser hands over: its report, a streamed save,
 async function over_the_limit(fresh, file, native)
 {
     const big = await fresh.newPage({acceptDownloads: true});
+    big.setDefaultTimeout(120000);
     // The save dialog cannot be driven: what the page writes into the file
     // is summed up instead.
     await big.addInitScript(() => {
