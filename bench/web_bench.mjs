@@ -1,14 +1,14 @@
-// The page against the native cfacts on 100 MB of the machine's C headers:
-// from choosing the file to the download being ready, as the page marks
-// them, against the native run writing its output to a file, alternating,
-// five runs each.
+// The page against the native cfacts on 100 MB of the machine's C headers,
+// in Chromium and, when it is installed, Firefox: from choosing the file to
+// the download being ready, as the page marks them, against the native run
+// writing its output to a file, alternating, five runs each.
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
 
-import {chromium} from 'playwright-core';
+import {engines} from './engines.mjs';
 
 const input_size = 100e6;
 const runs = 5;
@@ -55,49 +55,51 @@ const input = path.join(dir, 'test program1.cpp');
 make_input(input);
 const output = path.join(dir, 'output');
 
-const browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM,
-    args: ['--disable-gpu', '--disable-quic', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--no-first-run'],
-});
-const page = await browser.newPage({acceptDownloads: true});
-await page.goto(pathToFileURL(process.env.CFACTS_PAGE).href);
+const rows = [];
+let all_same = true;
+for (const name of ['chromium', 'firefox'].filter((name) => process.env[name.toUpperCase()])) {
+    const engine = engines[name];
+    const browser = await engine.launch();
+    const context = await browser.newContext({acceptDownloads: true});
+    await engine.prepare(context);
+    const page = await context.newPage();
+    await page.goto(pathToFileURL(process.env.CFACTS_PAGE).href);
 
-const native_times = [];
-const page_times = [];
-for (let run = 0; run < runs; ++run) {
-    const out = fs.openSync(output, 'w');
-    let start = process.hrtime.bigint();
-    const native = spawnSync(process.env.CFACTS_NATIVE, [], {cwd: dir, stdio: ['ignore', out, 'inherit']});
-    native_times.push(seconds_since(start));
-    fs.closeSync(out);
-    if (native.status !== 0)
-        throw new Error('the native cfacts failed');
+    const natives = [];
+    const pages = [];
+    for (let run = 0; run < runs; ++run) {
+        const out = fs.openSync(output, 'w');
+        const start = process.hrtime.bigint();
+        const native = spawnSync(process.env.CFACTS_NATIVE, [], {cwd: dir, stdio: ['ignore', out, 'inherit']});
+        natives.push(seconds_since(start));
+        fs.closeSync(out);
+        if (native.status !== 0)
+            throw new Error('the native cfacts failed');
 
-    // The page marks when a run starts and when its download is ready.
-    await page.setInputFiles('#file', []);
-    await page.evaluate(() => performance.clearMarks());
-    await page.setInputFiles('#file', input);
-    await page.locator('#download:enabled').waitFor({timeout: 300000});
-    page_times.push(await page.evaluate(
-        () => performance.measure('run', 'cfacts-run', 'cfacts-output-ready').duration / 1000));
+        // The page marks when a run starts and when its download is ready.
+        await page.evaluate(() => performance.clearMarks());
+        await page.setInputFiles('#file', input);
+        await page.locator('#download:enabled').waitFor({timeout: 300000});
+        pages.push(await page.evaluate(
+            () => performance.measure('run', 'cfacts-run', 'cfacts-output-ready').duration / 1000));
+    }
+    // The timed runs are worth nothing unless the page gave the right bytes.
+    const same = (await engine.download(page, '#download')).bytes.equals(fs.readFileSync(output));
+    all_same &&= same;
+    await browser.close();
+    rows.push({name, natives, pages, same});
 }
-
-// The timed runs are worth nothing unless the page gave the right bytes.
-const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
-const same = fs.readFileSync(await download.path()).equals(fs.readFileSync(output));
-await browser.close();
 fs.rmSync(dir, {recursive: true, force: true});
 
-const native_median = median(native_times);
-const page_median = median(page_times);
-const ratio = page_median / native_median;
+const seconds = (times) => times.map((t) => t.toFixed(3)).join(' ');
 console.log(`the page against the native cfacts, ${input_size / 1e6} MB of C headers, ${runs} alternating runs each, medians\n`);
-console.log('| run    | median    | all runs (s)');
-console.log('|--------|-----------|-------------');
-console.log(`| native | ${native_median.toFixed(3)} s   | ${native_times.map((t) => t.toFixed(3)).join(' ')}`);
-console.log(`| page   | ${page_median.toFixed(3)} s   | ${page_times.map((t) => t.toFixed(3)).join(' ')}`);
-console.log(`\nratio ${ratio.toFixed(2)}, target <= 3: ${ratio <= 3 ? 'met' : 'missed'}`);
-console.log(`output ${same ? 'the same as' : 'DIFFERENT FROM'} the native one`);
-if (!same)
+console.log('| engine   | native  | page    | ratio | target        | all runs, native then page (s)');
+console.log('|----------|---------|---------|-------|---------------|-------------------------------');
+for (const {name, natives, pages} of rows) {
+    const ratio = median(pages) / median(natives);
+    const target = name === 'chromium' ? 2 : 2.5;
+    console.log(`| ${name.padEnd(8)} | ${median(natives).toFixed(3)} s | ${median(pages).toFixed(3)} s | ${ratio.toFixed(2).padStart(5)} | ${('<= ' + target.toFixed(1) + ' ' + (ratio <= target ? 'met' : 'missed')).padEnd(13)} | ${seconds(natives)} / ${seconds(pages)}`);
+}
+console.log(`\noutput ${all_same ? 'the same as' : 'DIFFERENT FROM'} the native one in every engine`);
+if (!all_same)
     process.exit(1);
