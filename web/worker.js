@@ -97,12 +97,13 @@ function mount_input(program, input)
             }
             // A piece that could not be read fails the read that starts on
             // it; a read that has bytes already returns them, short.
-            if (!arrived.get(position).bytes) {
+            const next = arrived.get(position);
+            if (!next.bytes) {
                 if (position !== read_start)
                     return 0;
                 throw new FS.ErrnoError(29);  // EIO
             }
-            piece = arrived.get(position);
+            piece = next;
             arrived.delete(position);
             postMessage({kind: 'taken', read: position + piece.bytes.length, size: input.size});
         }

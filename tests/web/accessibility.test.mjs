@@ -11,7 +11,7 @@ import path from 'node:path';
 import {after, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {chromium, firefox} from 'playwright-core';
+import {engines} from './engines.mjs';
 
 const page_url = pathToFileURL(process.env.CFACTS_PAGE).href;
 const axe_source = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
@@ -19,40 +19,14 @@ const example = path.join(process.env.CFACTS_EXAMPLES, 'test program1.cpp');
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'cfacts-access-'));
 after(() => fs.rmSync(scratch, {recursive: true, force: true}));
 
-// How each engine is started in a colour scheme: Firefox, driven over
-// WebDriver BiDi, takes the scheme as a setting of its own.
-const engines = {
-    chromium: {
-        found: Boolean(process.env.CHROMIUM),
-        async open(scheme) {
-            const browser = await chromium.launch({
-                executablePath: process.env.CHROMIUM,
-                args: ['--disable-gpu', '--disable-quic', '--disable-background-networking',
-                       '--disable-component-update', '--disable-sync', '--no-first-run'],
-            });
-            return {browser, page: await browser.newPage({colorScheme: scheme})};
-        },
-    },
-    firefox: {
-        found: Boolean(process.env.FIREFOX),
-        async open(scheme) {
-            const browser = await firefox.launch({
-                channel: 'moz-firefox',
-                executablePath: process.env.FIREFOX,
-                firefoxUserPrefs: {'layout.css.prefers-color-scheme.content-override': scheme === 'dark' ? 0 : 1},
-            });
-            return {browser, page: await browser.newPage()};
-        },
-    },
-};
-
 const wait_limit = 120000;
 
 // Runs check on a page of engine in scheme, and always closes the browser,
 // so that a failed check cannot leave it running.
 async function on_page(engine, scheme, check)
 {
-    const {browser, page} = await engines[engine].open(scheme);
+    const browser = await engines[engine].launch(scheme);
+    const page = await browser.newPage(engines[engine].page_options(scheme));
     // CI runs many builds beside these tests: waits are long, failures still end them.
     page.setDefaultTimeout(wait_limit);
     try {
@@ -110,7 +84,8 @@ function contrast(one, other)
     return (light + 0.05) / (dark + 0.05);
 }
 
-for (const [engine, {found}] of Object.entries(engines)) {
+for (const engine of Object.keys(engines)) {
+    const found = Boolean(process.env[engine.toUpperCase()]);
     for (const scheme of ['light', 'dark']) {
         const skip = found ? false : `${engine} is not installed`;
 

@@ -17,6 +17,8 @@ export const launch_options = {
 export const engines = {
     chromium: {
         launch: () => chromium.launch(launch_options),
+        // Chromium takes the colour scheme for each page.
+        page_options: (scheme) => ({colorScheme: scheme}),
         served: false,
         async prepare() {},
         async download(on, selector) {
@@ -25,7 +27,14 @@ export const engines = {
         },
     },
     firefox: {
-        launch: () => firefox.launch({channel: 'moz-firefox', executablePath: process.env.FIREFOX}),
+        // Over WebDriver BiDi, Firefox takes the colour scheme only as a
+        // setting of the browser.
+        launch: (scheme = 'light') => firefox.launch({
+            channel: 'moz-firefox',
+            executablePath: process.env.FIREFOX,
+            firefoxUserPrefs: {'layout.css.prefers-color-scheme.content-override': scheme === 'dark' ? 0 : 1},
+        }),
+        page_options: () => ({}),
         served: true,
         prepare: (context) => context.addInitScript(() => {
             const make = URL.createObjectURL;
