@@ -1,8 +1,11 @@
 // What differs between the browser engines that Playwright drives, in one
 // place, for the page's tests and its benchmark.
+import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 
 import {chromium, firefox} from 'playwright-core';
+
+import * as webdriver from './webdriver.mjs';
 
 export const launch_options = {
     executablePath: process.env.CHROMIUM,
@@ -10,16 +13,74 @@ export const launch_options = {
            '--disable-component-update', '--disable-sync', '--no-first-run'],
 };
 
+// The file the page hands to its download link, kept where the test reads it.
+function capture_handed_blob()
+{
+    const make = URL.createObjectURL;
+    URL.createObjectURL = (blob) => {
+        window.last_blob = blob;
+        return make.call(URL, blob);
+    };
+    const click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function () {
+        window.handed = {blob: window.last_blob, name: this.download};
+        return click.call(this);
+    };
+}
+
+async function download_handed_blob(on, selector)
+{
+    await on.evaluate(() => { window.handed = null; });
+    await on.click(selector);
+    await on.waitForFunction(() => window.handed, null, {timeout: 60000});
+    const {name, base64} = await on.evaluate(async () => {
+        const bytes = new Uint8Array(await window.handed.blob.arrayBuffer());
+        let text = '';
+        for (let at = 0; at < bytes.length; at += 0x8000)
+            text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+        return {name: window.handed.name, base64: btoa(text)};
+    });
+    return {name, bytes: Buffer.from(base64, 'base64')};
+}
+
+// WebKitGTK's browser needs a display: an Xvfb of its own, on the first
+// free display, which it names when ready.
+async function launch_webkitgtk()
+{
+    const xvfb = spawn(process.env.XVFB, ['-displayfd', '3', '-nolisten', 'tcp', '-screen', '0', '1280x1024x24'],
+                       {stdio: ['ignore', 'ignore', 'ignore', 'pipe']});
+    const display = await new Promise((named, failed) => {
+        let said = '';
+        xvfb.stdio[3].on('data', (bytes) => {
+            said += bytes;
+            if (said.includes('\n'))
+                named(':' + said.trim());
+        });
+        xvfb.on('exit', () => failed(new Error('Xvfb did not start')));
+    });
+    try {
+        const browser = await webdriver.launch(process.env.WEBKITGTK_DRIVER, {
+            'webkitgtk:browserOptions': {binary: process.env.MINIBROWSER, args: ['--automation']},
+        }, {...process.env, DISPLAY: display});
+        return {...browser, close: () => browser.close().finally(() => xvfb.kill())};
+    } catch (error) {
+        xvfb.kill();
+        throw error;
+    }
+}
+
 // Chromium opens the page from disk and its downloads are seen. Playwright sees no download in
 // Firefox, driven over WebDriver BiDi, nor any request for file://: there
 // the page is served from 127.0.0.1, and the file the page hands to its
-// download link is read back.
+// download link is read back. WebKitGTK is driven over WebDriver, through
+// webdriver.mjs; it reads the file handed over as Firefox does.
 export const engines = {
     chromium: {
         launch: () => chromium.launch(launch_options),
         // Chromium takes the colour scheme for each page.
         page_options: (scheme) => ({colorScheme: scheme}),
         served: false,
+        scripts_first: true,
         async prepare() {},
         async download(on, selector) {
             const [download] = await Promise.all([on.waitForEvent('download'), on.click(selector)]);
@@ -36,30 +97,19 @@ export const engines = {
         }),
         page_options: () => ({}),
         served: true,
-        prepare: (context) => context.addInitScript(() => {
-            const make = URL.createObjectURL;
-            URL.createObjectURL = (blob) => {
-                window.last_blob = blob;
-                return make.call(URL, blob);
-            };
-            const click = HTMLAnchorElement.prototype.click;
-            HTMLAnchorElement.prototype.click = function () {
-                window.handed = {blob: window.last_blob, name: this.download};
-                return click.call(this);
-            };
-        }),
-        async download(on, selector) {
-            await on.evaluate(() => { window.handed = null; });
-            await on.click(selector);
-            await on.waitForFunction(() => window.handed, null, {timeout: 60000});
-            const {name, base64} = await on.evaluate(async () => {
-                const bytes = new Uint8Array(await window.handed.blob.arrayBuffer());
-                let text = '';
-                for (let at = 0; at < bytes.length; at += 0x8000)
-                    text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
-                return {name: window.handed.name, base64: btoa(text)};
-            });
-            return {name, bytes: Buffer.from(base64, 'base64')};
-        },
+        scripts_first: true,
+        prepare: (context) => context.addInitScript(capture_handed_blob),
+        download: download_handed_blob,
+    },
+    webkitgtk: {
+        launch: launch_webkitgtk,
+        page_options: () => ({}),
+        served: false,
+        // Its init scripts run once the page has loaded, and MiniBrowser's
+        // window is no narrower than 447 pixels.
+        scripts_first: false,
+        narrowest_window: 447,
+        prepare: (context) => context.addInitScript(capture_handed_blob),
+        download: download_handed_blob,
     },
 };

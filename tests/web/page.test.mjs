@@ -1,5 +1,5 @@
 // The page against the native cfacts, in the engine that CFACTS_ENGINE
-// names (chromium, the default, or firefox): the downloaded output is the
+// names (chromium, the default, firefox or webkitgtk): the downloaded output is the
 // same to the byte whichever way the input comes in; the page asks for
 // nothing beyond itself; each run stands alone; what cannot be read is said
 // on the page.
@@ -20,6 +20,7 @@ const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'cfacts-page-'));
 const requests = [];
 const console_errors = [];
 let browser;
+let context;
 let page;
 
 const engine_name = process.env.CFACTS_ENGINE || 'chromium';
@@ -39,7 +40,7 @@ before(async () => {
         page_url = `http://127.0.0.1:${server.address().port}/cfacts.html`;
     }
     browser = await engine.launch();
-    const context = await browser.newContext({acceptDownloads: true, viewport: {width: 1000, height: 900}});
+    context = await browser.newContext({acceptDownloads: true, viewport: {width: 1000, height: 900}});
     // CI runs many builds beside these tests: waits are long, failures still end them.
     context.setDefaultTimeout(120000);
     await engine.prepare(context);
@@ -384,7 +385,7 @@ async function over_the_limit(fresh, file, native)
 
 // The worker's script is put together in the page: the WebAssembly it
 // would use is taken away at its start.
-test('a browser without WebAssembly is told so when the page opens, in words', async () => {
+test('a browser without WebAssembly is told so when the page opens, in words', {skip: !engine.scripts_first && 'its driver runs no script before the page\'s own'}, async () => {
     const opened = await page.context().newPage();
     await opened.addInitScript(() => {
         const made = Blob;
@@ -407,14 +408,16 @@ test('a browser without WebAssembly is told so when the page opens, in words', a
     }
 });
 
-test('readable at 360 pixels: nothing wider than the window', async () => {
+test('readable at 360 pixels: nothing wider than the window', {skip: engine.narrowest_window > 360 && `its window is no narrower than ${engine.narrowest_window} pixels`}, async () => {
     await page.setViewportSize({width: 360, height: 740});
     const widest = await page.evaluate(() => document.documentElement.scrollWidth);
     assert.ok(widest <= 360, `the page is ${widest} pixels wide`);
     await page.setViewportSize({width: 1000, height: 900});
 });
 
-test('no request goes beyond the page, and nothing breaks its security policy', () => {
+test('no request goes beyond the page, and nothing breaks its security policy', async () => {
+    // What a WebDriver page saw is gathered from it.
+    await context.settle?.();
     const beyond = requests.filter((url) => url !== page_url && !url.startsWith('blob:'));
     assert.deepEqual(beyond, []);
     assert.ok(requests.includes(page_url));
