@@ -1,7 +1,8 @@
 // The page against the native cfacts on 100 MB of the machine's C headers,
-// in Chromium and, when it is installed, Firefox: from choosing the file to
-// the download being ready, as the page marks them, against the native run
-// writing its output to a file, alternating, five runs each.
+// in Chromium, and in Firefox and WebKitGTK when they are installed: from
+// choosing the file to the download being ready, as the page marks them,
+// against the native run writing its output to a file, alternating, five
+// runs each.
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -57,7 +58,7 @@ const output = path.join(dir, 'output');
 
 const rows = [];
 let all_same = true;
-for (const name of ['chromium', 'firefox'].filter((name) => process.env[name.toUpperCase()])) {
+for (const name of ['chromium', 'firefox', 'webkitgtk'].filter((name) => process.env[name.toUpperCase()])) {
     const engine = engines[name];
     const browser = await engine.launch();
     const context = await browser.newContext({acceptDownloads: true});
@@ -93,12 +94,12 @@ fs.rmSync(dir, {recursive: true, force: true});
 
 const seconds = (times) => times.map((t) => t.toFixed(3)).join(' ');
 console.log(`the page against the native cfacts, ${input_size / 1e6} MB of C headers, ${runs} alternating runs each, medians\n`);
-console.log('| engine   | native  | page    | ratio | target        | all runs, native then page (s)');
-console.log('|----------|---------|---------|-------|---------------|-------------------------------');
+console.log('| engine    | native  | page    | ratio | target        | all runs, native then page (s)');
+console.log('|-----------|---------|---------|-------|---------------|-------------------------------');
 for (const {name, natives, pages} of rows) {
     const ratio = median(pages) / median(natives);
     const target = name === 'chromium' ? 2 : 2.5;
-    console.log(`| ${name.padEnd(8)} | ${median(natives).toFixed(3)} s | ${median(pages).toFixed(3)} s | ${ratio.toFixed(2).padStart(5)} | ${('<= ' + target.toFixed(1) + ' ' + (ratio <= target ? 'met' : 'missed')).padEnd(13)} | ${seconds(natives)} / ${seconds(pages)}`);
+    console.log(`| ${name.padEnd(9)} | ${median(natives).toFixed(3)} s | ${median(pages).toFixed(3)} s | ${ratio.toFixed(2).padStart(5)} | ${('<= ' + target.toFixed(1) + ' ' + (ratio <= target ? 'met' : 'missed')).padEnd(13)} | ${seconds(natives)} / ${seconds(pages)}`);
 }
 console.log(`\noutput ${all_same ? 'the same as' : 'DIFFERENT FROM'} the native one in every engine`);
 if (!all_same)

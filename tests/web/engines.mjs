@@ -13,8 +13,9 @@ export const launch_options = {
            '--disable-component-update', '--disable-sync', '--no-first-run'],
 };
 
-// The file the page hands to its download link, kept where the test reads it.
-function capture_handed_blob()
+// The file the page hands to its download link, kept where the test reads
+// it; the link is followed only where that costs nothing.
+function capture_handed_blob({follow})
 {
     const make = URL.createObjectURL;
     URL.createObjectURL = (blob) => {
@@ -24,7 +25,8 @@ function capture_handed_blob()
     const click = HTMLAnchorElement.prototype.click;
     HTMLAnchorElement.prototype.click = function () {
         window.handed = {blob: window.last_blob, name: this.download};
-        return click.call(this);
+        if (follow)
+            click.call(this);
     };
 }
 
@@ -98,7 +100,7 @@ export const engines = {
         page_options: () => ({}),
         served: true,
         scripts_first: true,
-        prepare: (context) => context.addInitScript(capture_handed_blob),
+        prepare: (context) => context.addInitScript(capture_handed_blob, {follow: true}),
         download: download_handed_blob,
     },
     webkitgtk: {
@@ -109,7 +111,9 @@ export const engines = {
         // window is no narrower than 447 pixels.
         scripts_first: false,
         narrowest_window: 447,
-        prepare: (context) => context.addInitScript(capture_handed_blob),
+        // MiniBrowser puts a bar above the page for each download, until
+        // the page has no height left.
+        prepare: (context) => context.addInitScript(capture_handed_blob, {follow: false}),
         download: download_handed_blob,
     },
 };

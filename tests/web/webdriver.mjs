@@ -53,7 +53,7 @@ export async function launch(driver_program, capabilities, env = process.env)
         call(method, `/session/${sessionId}${where}`, method === 'POST' ? body : undefined);
     await session('/timeouts', 'POST', {script: 600000, pageLoad: 120000});
     return {
-        newContext: async () => new_context(session, await session('/window', 'GET')),
+        newContext: async ({viewport} = {}) => new_context(session, await session('/window', 'GET'), viewport),
         async close() {
             await session('', 'DELETE').catch(() => {});
             driver.kill();
@@ -78,7 +78,7 @@ function listen_in_page()
         window.webdriver_errors.push('policy violated: ' + event.violatedDirective + ' ' + event.blockedURI));
 }
 
-function new_context(session, first_window)
+function new_context(session, first_window, viewport)
 {
     const init_scripts = [];
     const listeners = {request: [], console: [], pageerror: []};
@@ -211,12 +211,14 @@ function new_context(session, first_window)
         addInitScript: (fn, arg) => { init_scripts.push(`(${fn})(${JSON.stringify(arg)})`); },
         on: (what, listener) => listeners[what].push(listener),
         async newPage() {
-            if (!first_taken) {
-                first_taken = true;
-                return new_page(first_window);
-            }
-            const {handle} = await session('/window/new', 'POST', {type: 'window'});
-            return new_page(handle);
+            let handle = first_window;
+            if (first_taken)
+                ({handle} = await session('/window/new', 'POST', {type: 'window'}));
+            first_taken = true;
+            const page = new_page(handle);
+            if (viewport)
+                await page.setViewportSize(viewport);
+            return page;
         },
         // The errors of every page so far, before the test looks at them.
         async settle() {
