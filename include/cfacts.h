@@ -2,6 +2,7 @@
 #ifndef CFACTS_H
 #define CFACTS_H
 
+#include <cstddef>
 #include <cstdio>
 
 constexpr int table_entries = 1000;  // lines stored; later ones are counted and echoed only
@@ -46,6 +47,22 @@ void file_reading(s2* table, int* lines);
 // from there and numbers the echo, and the entry of line n is table[n - 1].
 void read_lines(std::FILE* in, std::FILE* out, s2* table, int* lines);
 
+// What the reader did with one piece of the input (a line, or up to 999
+// bytes of a longer one), for whoever wants to show why.
+enum piece_fate { piece_accepted, piece_empty, piece_second_space, piece_comment };
+struct piece_seen {
+    piece_fate fate;
+    const char* bytes;   // the piece as read, CR LF as LF
+    std::size_t length;
+    std::size_t kept;    // accepted: the bytes stored and echoed, before a '\n' put back after a cut
+    int line;            // accepted: its number in the echo
+};
+using piece_watcher = void (*)(void* context, const piece_seen* piece);
+
+// From now on the reader tells watcher of every piece it takes; a null
+// watcher, as at start, is told nothing.
+void watch_pieces(piece_watcher watcher, void* context);
+
 // Adds what entries 0 to window_entries - 1 of table hold to the counters.
 void chk(const s2* table, int* int_functions, int* curve_balance, int* printf_calls,
          int* scanf_calls, int* fputs_calls, int* fgets_calls, int* float_functions,
@@ -55,5 +72,11 @@ void chk(const s2* table, int* int_functions, int* curve_balance, int* printf_ca
 
 // Prints the four-section report of t to out.
 void print_report(const tally* t, std::FILE* out);
+
+// The figures the report works out from several counters.
+int built_in_functions(const tally* t);  // puts and gets not among them
+int variables_used(const tally* t);
+int float_variables(const tally* t);
+int int_variables(const tally* t);
 
 #endif

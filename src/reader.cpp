@@ -158,10 +158,25 @@ std::size_t next_piece(source* in, std::size_t* piece)
 }
 
 // The second byte is checked even when it is fgets's NUL behind a one-byte piece.
-bool dropped(const char* piece, std::size_t length)
+piece_fate fate_of(const char* piece, std::size_t length)
 {
     char second = length > 1 ? piece[1] : '\0';
-    return second == ' ' || piece[0] == '\n' || (piece[0] == '/' && second == '/');
+    if (second == ' ')
+        return piece_second_space;
+    if (piece[0] == '\n')
+        return piece_empty;
+    if (piece[0] == '/' && second == '/')
+        return piece_comment;
+    return piece_accepted;
+}
+
+piece_watcher watcher;
+void* watcher_context;
+
+void tell_watcher(piece_fate fate, const char* piece, std::size_t length, std::size_t kept, int line)
+{
+    piece_seen seen = {fate, piece, length, kept, line};
+    watcher(watcher_context, &seen);
 }
 
 struct echo {
@@ -291,8 +306,12 @@ void read_lines(std::FILE* in_stream, std::FILE* out_stream, s2* table, int* lin
     std::size_t start;
     while (std::size_t length = next_piece(&in, &start)) {
         const char* piece = in.bytes + start;
-        if (dropped(piece, length))
+        piece_fate fate = fate_of(piece, length);
+        if (fate != piece_accepted) {
+            if (watcher)
+                tell_watcher(fate, piece, length, 0, 0);
             continue;
+        }
         if (*lines == INT_MAX)
             stop_reading(&out, EOVERFLOW);
         ++*lines;
@@ -308,11 +327,19 @@ void read_lines(std::FILE* in_stream, std::FILE* out_stream, s2* table, int* lin
         if (*lines <= table_entries)
             store(&table[*lines - 1], piece, kept, cut);
         write_echo(&out, piece, kept, cut);
+        if (watcher)
+            tell_watcher(piece_accepted, piece, length, kept, *lines);
     }
     if (in.error)
         stop_reading(&out, in.error);
     if (!flushed(&out))
         stop_writing(&out);
+}
+
+void watch_pieces(piece_watcher new_watcher, void* context)
+{
+    watcher = new_watcher;
+    watcher_context = context;
 }
 
 void file_reading(s2* table, int* lines)

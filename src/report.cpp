@@ -28,13 +28,26 @@ void print_if_used(std::FILE* out, const char* message, int count)
 
 }  // namespace
 
+// puts and gets have lines of their own but are not in this total.
+int built_in_functions(const tally* t)
+{
+    return t->printf_calls + t->scanf_calls + t->fscanf_calls + t->fgets_calls + t->fputs_calls;
+}
+
+int variables_used(const tally* t)
+{
+    return t->char_declared + t->float_declared + t->int_declared - t->int_functions -
+           t->float_functions;
+}
+
+int float_variables(const tally* t) { return t->float_declared - t->float_functions; }
+
+int int_variables(const tally* t) { return t->int_declared - t->int_functions; }
+
 void print_report(const tally* t, std::FILE* out)
 {
-    // puts and gets have lines of their own but are not in this total.
-    int built_in = t->printf_calls + t->scanf_calls + t->fscanf_calls + t->fgets_calls +
-                   t->fputs_calls;
-    int variables = t->char_declared + t->float_declared + t->int_declared -
-                    t->int_functions - t->float_functions;
+    int built_in = built_in_functions(t);
+    int variables = variables_used(t);
 
     std::fputs("\n\n\nBASIC INFORMATION ABOUT THE ABOVE CODE"
                "\n=========================================", out);
@@ -74,13 +87,11 @@ void print_report(const tally* t, std::FILE* out)
                "\n========================================", out);
     // The float line tests the raw count but prints the difference.
     if (t->float_declared > 0)
-        std::fprintf(out, "\n\tthe num of floats variables used are ---> %d",
-                     t->float_declared - t->float_functions);
+        std::fprintf(out, "\n\tthe num of floats variables used are ---> %d", float_variables(t));
     else
         std::fputs("\n\tno float variables used", out);
-    int int_variables = t->int_declared - t->int_functions;
-    if (int_variables > 0)
-        std::fprintf(out, "\n\tthe num of int variables used are --> %d", int_variables);
+    if (int_variables(t) > 0)
+        std::fprintf(out, "\n\tthe num of int variables used are --> %d", int_variables(t));
     else
         std::fputs("\n\tno int variables used", out);
     if (t->char_declared > 0)

@@ -1,0 +1,295 @@
+// The page's explanation: every piece of the input accounted for, and the
+// shares of the lines adding up to each figure of the report.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "explain.h"
+#include "stream_text.h"
+
+namespace {
+
+struct piece_record {
+    int fate, line, part, echo;
+    std::vector<int> brackets;  // { } ( ) [ ] of a dropped piece
+    std::string text;
+};
+
+struct explanation {
+    std::vector<std::string> names;
+    std::vector<piece_record> pieces;
+    std::map<int, std::vector<int>> shares;     // by echo number
+    std::map<int, std::vector<int>> uncounted;  // by echo number
+    std::vector<int> total;
+    std::map<std::string, std::vector<int>> coefficients;
+
+    int figure(const std::vector<int>& values, const std::string& name) const
+    {
+        for (std::size_t k = 0; k < names.size(); ++k)
+            if (names[k] == name)
+                return values[k];
+        ADD_FAILURE() << "no figure " << name;
+        return 0;
+    }
+};
+
+std::vector<int> numbers(std::istringstream& fields)
+{
+    std::vector<int> values;
+    for (int value; fields >> value;)
+        values.push_back(value);
+    return values;
+}
+
+explanation explained(const std::string& input)
+{
+    std::FILE* in = stream_of(input);
+    std::FILE* echo = empty_stream();
+    std::FILE* out = empty_stream();
+    explain(in, echo, out);
+    std::fclose(in);
+    std::fclose(echo);
+    std::string text = text_of(out);
+    explanation e;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        std::string record = text.substr(at, end - at);
+        at = end + 1;
+        std::string head = record.substr(0, record.find('\t'));
+        std::istringstream fields(head);
+        std::string kind;
+        fields >> kind;
+        if (kind == "n") {
+            for (std::string name; fields >> name;)
+                e.names.push_back(name);
+        } else if (kind == "p") {
+            piece_record p;
+            fields >> p.fate >> p.line >> p.part >> p.echo;
+            p.brackets = numbers(fields);
+            p.text = record.substr(head.size() + 1);
+            e.pieces.push_back(p);
+        } else if (kind == "s" || kind == "u") {
+            int echo_number;
+            fields >> echo_number;
+            (kind == "s" ? e.shares : e.uncounted)[echo_number] = numbers(fields);
+        } else if (kind == "t") {
+            e.total = numbers(fields);
+        } else if (kind == "c") {
+            std::string name;
+            fields >> name;
+            e.coefficients[name] = numbers(fields);
+        } else {
+            ADD_FAILURE() << "unknown record: " << record;
+        }
+    }
+    return e;
+}
+
+// What the program itself finds: its reader and scanner on the whole input.
+tally program_tally(const std::string& input)
+{
+    static s2 table[table_entries];
+    for (s2& entry : table)
+        entry = s2{};
+    tally t{};
+    std::FILE* in = stream_of(input);
+    std::FILE* echo = empty_stream();
+    read_lines(in, echo, table, &t.lines);
+    std::fclose(in);
+    std::fclose(echo);
+    chk(table, &t.int_functions, &t.curve_balance, &t.printf_calls, &t.scanf_calls,
+        &t.fputs_calls, &t.fgets_calls, &t.float_functions, &t.fscanf_calls, &t.curly_balance,
+        &t.long_balance, &t.float_declared, &t.int_declared, &t.char_declared, &t.puts_calls,
+        &t.gets_calls, &t.void_functions);
+    return t;
+}
+
+std::string with_lf(std::string text)
+{
+    for (std::size_t cr; (cr = text.find("\r\n")) != std::string::npos;)
+        text.erase(cr, 1);
+    return text;
+}
+
+void expect_accounted_for(const std::string& input)
+{
+    explanation e = explained(input);
+    tally t = program_tally(input);
+    ASSERT_EQ(e.names.size(), e.total.size());
+    // The report's figures, as the program finds them.
+    const std::pair<const char*, int> figures[] = {
+        {"lines", t.lines}, {"printf_calls", t.printf_calls}, {"scanf_calls", t.scanf_calls},
+        {"fscanf_calls", t.fscanf_calls}, {"fgets_calls", t.fgets_calls},
+        {"fputs_calls", t.fputs_calls}, {"puts_calls", t.puts_calls}, {"gets_calls", t.gets_calls},
+        {"void_functions", t.void_functions}, {"int_functions", t.int_functions},
+        {"float_functions", t.float_functions}, {"curly_balance", t.curly_balance},
+        {"curve_balance", t.curve_balance}, {"long_balance", t.long_balance},
+        {"float_declared", t.float_declared}, {"int_declared", t.int_declared},
+        {"char_declared", t.char_declared}, {"built_in_functions", built_in_functions(&t)},
+        {"variables_used", variables_used(&t)}, {"float_variables", float_variables(&t)},
+        {"int_variables", int_variables(&t)},
+    };
+    for (auto [name, value] : figures) {
+        EXPECT_EQ(e.figure(e.total, name), value) << name;
+        int sum = 0;
+        for (const auto& [echo_number, share] : e.shares)
+            sum += e.figure(share, name);
+        if (std::string(name) != "lines") {  // lines past the examined ones count too
+            EXPECT_EQ(sum, value) << name;
+        }
+    }
+
+    // Every byte of the input is in a piece, in order; the accepted ones are
+    // numbered from 1; each dropped one shows its reason.
+    std::string rebuilt;
+    int accepted = 0;
+    int line = 1;
+    for (const piece_record& p : e.pieces) {
+        EXPECT_EQ(p.line, line);
+        const std::string& s = p.text;
+        bool ends_line = &p == &e.pieces.back() ? rebuilt.size() + s.size() < with_lf(input).size()
+                                                : e.pieces[&p - &e.pieces[0] + 1].part == 0;
+        rebuilt += s + (ends_line ? "\n" : "");
+        line += ends_line;
+        char second = s.size() > 1 ? s[1] : (ends_line && s.size() == 1 ? '\n' : '\0');
+        switch (p.fate) {
+        case 0: EXPECT_EQ(p.echo, ++accepted); break;
+        case 1: EXPECT_TRUE(s.empty() && ends_line) << s; break;
+        case 2: EXPECT_EQ(second, ' ') << s; break;
+        case 3: EXPECT_EQ(s.substr(0, 2), "//"); break;
+        default: ADD_FAILURE() << "fate " << p.fate;
+        }
+        if (p.fate != 0) {
+            std::string held;
+            for (std::size_t k = 0; k < 6; ++k)
+                held += std::to_string(std::count(s.begin(), s.end(), "{}()[]"[k]));
+            std::string said;
+            for (int count : p.brackets)
+                said += std::to_string(count);
+            EXPECT_EQ(said, held) << s;
+        }
+    }
+    EXPECT_EQ(rebuilt, with_lf(input));
+    EXPECT_EQ(accepted, t.lines);
+    EXPECT_EQ(static_cast<int>(e.shares.size()), std::min(t.lines, window_entries));
+}
+
+std::string file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST(explain, accounts_for_the_example_and_the_fixtures)
+{
+    for (const char* name : {"small_program.c", "every_counter.c"})
+        expect_accounted_for(file(std::string(FIXTURES_DIR) + "/" + name));
+    expect_accounted_for(file(EXAMPLES_DIR "/test program1.cpp"));
+}
+
+class explain_edges : public testing::TestWithParam<std::string> {};
+
+TEST_P(explain_edges, accounts_for_every_piece)
+{
+    expect_accounted_for(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(inputs, explain_edges, testing::Values(
+    std::string(), "no final newline", "a\r\nb\r\n\r\n", std::string("ab\0cd\nint\0 y;\n", 15),
+    "\n\n\n", " \n", "x\n", "  int a;\n", std::string(998, 'a') + "\n",
+    std::string(999, 'a') + "\n", std::string(1000, 'a') + " (\n",
+    std::string(2500, '(') + "\n// x\n"));
+
+TEST(explain, accounts_for_generated_inputs)
+{
+    const char* const parts[] = {"int ", "float ", "char ", "void ", "printf(", "fscanf(",
+                                 "gets(", "puts(", "{", "}", "(", ")", "[", "]", ";", ",",
+                                 "//", " ", "x", "\n", "\r\n", "\"", "  "};
+    std::mt19937 random(2026);
+    for (int run = 0; run < 3000; ++run) {
+        std::string input;
+        int length = static_cast<int>(random() % 60);
+        for (int k = 0; k < length; ++k)
+            input += parts[random() % std::size(parts)];
+        SCOPED_TRACE(input);
+        expect_accounted_for(input);
+    }
+}
+
+struct hand_case {
+    const char* line;
+    std::map<std::string, int> share;  // the figures it changes; all others 0
+    std::vector<int> uncounted;
+};
+
+class explain_lines : public testing::TestWithParam<hand_case> {};
+
+// Worked out by hand from the matching rules.
+TEST_P(explain_lines, share_of_one_line)
+{
+    explanation e = explained(GetParam().line);
+    ASSERT_EQ(e.shares.count(1), 1u);
+    for (const std::string& name : e.names) {
+        auto expected = GetParam().share.find(name);
+        EXPECT_EQ(e.figure(e.shares[1], name), expected == GetParam().share.end() ? 0 : expected->second)
+            << name;
+    }
+    EXPECT_EQ(e.uncounted[1], GetParam().uncounted);
+}
+
+INSTANTIATE_TEST_SUITE_P(hand_made, explain_lines, testing::Values(
+    // The declaration hides the prototype's brackets; the second pass finds its '('.
+    hand_case{"int f(int a);\n", {{"lines", 1}, {"int_declared", 1}, {"int_functions", 1}}, {5, 11}},
+    // The call in a declaration is not counted, its comma is.
+    hand_case{"int n = scanf(\"%d\", &x);\n",
+              {{"lines", 1}, {"int_declared", 2}, {"int_functions", 1}, {"variables_used", 1},
+               {"int_variables", 1}}, {13, 22}},
+    hand_case{"fscanf(f, \"%d\", &x);\n",
+              {{"lines", 1}, {"fscanf_calls", 1}, {"scanf_calls", 1}, {"built_in_functions", 2}}, {}},
+    hand_case{"puts(\"{[(\");\n",
+              {{"lines", 1}, {"puts_calls", 1}, {"curly_balance", 1}, {"curve_balance", 1},
+               {"long_balance", 1}}, {}},
+    // The reader cuts at the first "//", in quotes or not.
+    hand_case{"printf(\"//\");\n",
+              {{"lines", 1}, {"printf_calls", 1}, {"built_in_functions", 1}, {"curve_balance", 1}}, {}},
+    hand_case{"float g(void) {\n",
+              {{"lines", 1}, {"float_functions", 1}, {"float_declared", 1}},
+              {7, 12, 14}}));
+
+TEST(explain, a_long_line_is_its_pieces_and_the_501st_line_is_not_examined)
+{
+    explanation e = explained(std::string(1000, 'a') + "\n" + std::string(499, 'b') + std::string(499, '\n') +
+                              "printf(x);\n");
+    // 1000 bytes and a '\n': a piece of 999 and one of "a\n", both accepted, both line 1.
+    ASSERT_GE(e.pieces.size(), 2u);
+    EXPECT_EQ(e.pieces[0].text, std::string(999, 'a'));
+    EXPECT_EQ(e.pieces[1].text, "a");
+    EXPECT_EQ(e.pieces[1].line, 1);
+    EXPECT_EQ(e.pieces[1].part, 1);
+    EXPECT_EQ(e.pieces[1].echo, 2);
+    // Then "b...b\n" and 498 empty lines, dropped, then the printf line.
+    EXPECT_EQ(e.pieces[3].fate, 1);
+    const piece_record& last = e.pieces.back();
+    EXPECT_EQ(last.text, "printf(x);");
+    EXPECT_EQ(last.line, 501);
+    EXPECT_EQ(last.echo, 4);
+    EXPECT_EQ(e.figure(e.total, "printf_calls"), 1);
+
+    std::string many;
+    for (int k = 0; k < 500; ++k)
+        many += "x;\n";
+    explanation past = explained(many + "printf(y);\n");
+    EXPECT_EQ(past.pieces.back().echo, 501);
+    EXPECT_EQ(past.shares.count(501), 0u);
+    EXPECT_EQ(past.figure(past.total, "printf_calls"), 0);
+    EXPECT_EQ(past.figure(past.total, "lines"), 501);
+}

@@ -1,0 +1,212 @@
+// Why the report says what it says. The reader tells what it did with each
+// piece; the scanner, run on one examined line at a time, tells what that
+// line adds to each counter; the report's own functions tell how its other
+// figures are made from the counters. Nothing here counts by a rule of its own.
+#include "explain.h"
+
+#include <cstring>
+
+namespace {
+
+// The counters, in the tally's order, then the report's other figures.
+constexpr int counters = 17;
+constexpr int figures = counters + 4;
+const char* const figure_names[figures] = {
+    "lines", "void_functions", "int_functions", "float_functions", "printf_calls",
+    "scanf_calls", "fscanf_calls", "fgets_calls", "fputs_calls", "puts_calls", "gets_calls",
+    "curly_balance", "curve_balance", "long_balance", "float_declared", "int_declared",
+    "char_declared", "built_in_functions", "variables_used", "float_variables", "int_variables",
+};
+
+int* counter(tally* t, int k)
+{
+    int* all[counters] = {
+        &t->lines, &t->void_functions, &t->int_functions, &t->float_functions,
+        &t->printf_calls, &t->scanf_calls, &t->fscanf_calls, &t->fgets_calls, &t->fputs_calls,
+        &t->puts_calls, &t->gets_calls, &t->curly_balance, &t->curve_balance, &t->long_balance,
+        &t->float_declared, &t->int_declared, &t->char_declared,
+    };
+    return all[k];
+}
+
+int figure(const tally* t, int k)
+{
+    switch (k - counters) {
+    case 0: return built_in_functions(t);
+    case 1: return variables_used(t);
+    case 2: return float_variables(t);
+    case 3: return int_variables(t);
+    default: return *counter(const_cast<tally*>(t), k);
+    }
+}
+
+void print_figures(std::FILE* out, const tally* t)
+{
+    for (int k = 0; k < figures; ++k)
+        std::fprintf(out, " %d", figure(t, k));
+}
+
+void run_chk(const s2* table, tally* t)
+{
+    chk(table, &t->int_functions, &t->curve_balance, &t->printf_calls, &t->scanf_calls,
+        &t->fputs_calls, &t->fgets_calls, &t->float_functions, &t->fscanf_calls,
+        &t->curly_balance, &t->long_balance, &t->float_declared, &t->int_declared,
+        &t->char_declared, &t->puts_calls, &t->gets_calls, &t->void_functions);
+}
+
+const char brackets[] = "{}()[]";
+
+struct reading {
+    std::FILE* out;
+    int line;  // in the file, from 1
+    int part;  // of that line, from 0
+};
+
+void record_piece(void* context, const piece_seen* piece)
+{
+    reading* r = static_cast<reading*>(context);
+    std::fprintf(r->out, "p %d %d %d %d", piece->fate, r->line, r->part, piece->line);
+    for (const char* b = brackets; *b; ++b) {
+        std::size_t count = 0;
+        if (piece->fate != piece_accepted)
+            for (std::size_t i = 0; i < piece->length; ++i)
+                count += piece->bytes[i] == *b;
+        std::fprintf(r->out, " %zu", count);
+    }
+    bool ends_line = piece->length > 0 && piece->bytes[piece->length - 1] == '\n';
+    std::fputc('\t', r->out);
+    std::fwrite(piece->bytes, 1, piece->length - ends_line, r->out);
+    std::fputc('\n', r->out);
+    // A piece without a '\n' is 999 bytes of a longer line, or the last.
+    if (ends_line) {
+        ++r->line;
+        r->part = 0;
+    } else {
+        ++r->part;
+    }
+}
+
+// The brackets of line that the scanner passed over: whether the one at j
+// is counted depends only on the bytes before it, so the line cut behind
+// j tells.
+void print_uncounted(std::FILE* out, const s2* line, int echo)
+{
+    static s2 cut;
+    tally before{};
+    bool any = false;
+    for (int j = 0; j < line->length; ++j) {
+        if (!std::strchr(brackets, line->text[j]) || line->text[j] == '\0')
+            continue;
+        cut = *line;
+        cut.length = j;
+        cut.text[j] = '\0';
+        line_share(&cut, &before);
+        tally with{};
+        cut.text[j] = line->text[j];
+        cut.length = j + 1;
+        cut.text[j + 1] = '\0';
+        line_share(&cut, &with);
+        if (with.curly_balance == before.curly_balance && with.curve_balance == before.curve_balance &&
+            with.long_balance == before.long_balance) {
+            std::fprintf(out, any ? " %d" : "u %d %d", any ? j : echo, j);
+            any = true;
+        }
+    }
+    if (any)
+        std::fputc('\n', out);
+}
+
+// Whether the scanner counted fewer brackets on line than it holds.
+bool passes_brackets(const s2* line)
+{
+    // Each kind counted alone, its closers made plain, then its openers.
+    for (int kind = 0; kind < 3; ++kind) {
+        int held[2] = {0, 0};
+        static s2 only;
+        for (int side = 0; side < 2; ++side) {
+            only = *line;
+            char other = brackets[2 * kind + 1 - side];
+            for (int j = 0; j < only.length; ++j) {
+                held[side] += only.text[j] == brackets[2 * kind + side];
+                if (only.text[j] == other)
+                    only.text[j] = ' ' + 1;  // '!': starts no pattern and ends no declaration
+            }
+            tally alone{};
+            line_share(&only, &alone);
+            int counted = *counter(&alone, 11 + kind);
+            if ((side == 0 ? counted : -counted) != held[side])
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void line_share(const s2* line, tally* share)
+{
+    static s2 alone[window_entries];  // the line first, the others empty
+    alone[0] = *line;
+    *share = tally{};
+    run_chk(alone, share);
+    alone[0] = s2{};
+}
+
+void explain(std::FILE* in, std::FILE* echo, std::FILE* out)
+{
+    static s2 table[table_entries];
+    static tally total;
+    for (s2& entry : table)
+        entry = s2{};
+    total = tally{};
+    std::fputs("n", out);
+    for (const char* name : figure_names)
+        std::fprintf(out, " %s", name);
+    std::fputc('\n', out);
+
+    reading r = {out, 1, 0};
+    watch_pieces(record_piece, &r);
+    read_lines(in, echo, table, &total.lines);
+    watch_pieces(nullptr, nullptr);
+
+    int examined = total.lines < window_entries ? total.lines : window_entries;
+    for (int i = 0; i < examined; ++i) {
+        tally share{};
+        line_share(&table[i], &share);
+        share.lines = 1;
+        std::fprintf(out, "s %d", i + 1);
+        print_figures(out, &share);
+        std::fputc('\n', out);
+        if (passes_brackets(&table[i]))
+            print_uncounted(out, &table[i], i + 1);
+    }
+    run_chk(table, &total);
+    std::fputs("t", out);
+    print_figures(out, &total);
+    std::fputc('\n', out);
+    for (int k = counters; k < figures; ++k) {
+        std::fprintf(out, "c %s", figure_names[k]);
+        for (int j = 0; j < counters; ++j) {
+            tally unit{};
+            *counter(&unit, j) = 1;
+            std::fprintf(out, " %d", figure(&unit, k));
+        }
+        std::fputc('\n', out);
+    }
+}
+
+// The page's way in: the input as the program reads it, the explanation on
+// standard output, errors as the program reports them.
+extern "C" int cfacts_explain()
+{
+    std::FILE* in = std::fopen("test program1.cpp", "rb");
+    std::FILE* echo = std::fopen("/dev/null", "w");
+    if (!in || !echo) {
+        std::perror("cfacts: cannot open \"test program1.cpp\"");
+        return 1;
+    }
+    explain(in, echo, stdout);
+    std::fclose(echo);
+    std::fclose(in);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
