@@ -138,7 +138,9 @@ const program_ready = new Promise((ready) => {
 const unavailable = (error) => postMessage({kind: 'unavailable', reason: reason_of(error)});
 program_ready.catch(unavailable);
 
-function run(program, input)
+// entry: main, for the program's output, or cfacts_explain, for why its
+// report says what it says.
+function run(program, input, entry)
 {
     const last_piece = output_device(program.FS);
     mount_input(program, input);
@@ -149,7 +151,9 @@ function run(program, input)
     // main ends when its last read has been woken; exit() ends it with an
     // ExitStatus, thrown.
     Promise.resolve()
-        .then(() => program.ccall('main', 'number', ['number', 'number'], [0, 0], {async: true}))
+        .then(() => entry === 'cfacts_explain'
+            ? program.ccall(entry, 'number', [], [], {async: true})
+            : program.ccall('main', 'number', ['number', 'number'], [0, 0], {async: true}))
         .then(done, (error) => {
             if (error && error.name === 'ExitStatus')
                 done(error.status);
@@ -192,7 +196,7 @@ onmessage = async (message) => {
         return;
     }
     try {
-        run(program, message.data.input);
+        run(program, message.data.input, message.data.entry);
     } catch (error) {
         failed(error);
     }
