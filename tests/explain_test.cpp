@@ -16,7 +16,7 @@
 namespace {
 
 struct piece_record {
-    int fate, line, part, echo;
+    int fate, held, line, part, echo;
     std::vector<int> brackets;  // { } ( ) [ ] of a dropped piece
     std::string text;
 };
@@ -71,7 +71,7 @@ explanation explained(const std::string& input)
                 e.names.push_back(name);
         } else if (kind == "p") {
             piece_record p;
-            fields >> p.fate >> p.line >> p.part >> p.echo;
+            fields >> p.fate >> p.held >> p.line >> p.part >> p.echo;
             p.brackets = numbers(fields);
             p.text = record.substr(head.size() + 1);
             e.pieces.push_back(p);
@@ -174,6 +174,7 @@ void expect_accounted_for(const std::string& input)
             for (int count : p.brackets)
                 said += std::to_string(count);
             EXPECT_EQ(said, held) << s;
+            EXPECT_EQ(p.held, held != "000000") << s;
         }
     }
     EXPECT_EQ(rebuilt, with_lf(input));

@@ -60,23 +60,72 @@ struct reading {
     std::FILE* out;
     int line;  // in the file, from 1
     int part;  // of that line, from 0
+    // A record a piece, millions of them: written here, handed on in blocks.
+    char bytes[1 << 16];
+    std::size_t used;
 };
+
+void hand_on(reading* r)
+{
+    std::fwrite(r->bytes, 1, r->used, r->out);
+    r->used = 0;
+}
+
+void put_number(reading* r, long long n)
+{
+    if (n >= 0 && n < 10) {
+        r->bytes[r->used++] = static_cast<char>('0' + n);
+        r->bytes[r->used++] = ' ';
+        return;
+    }
+    char digits[24];
+    int count = 0;
+    unsigned long long rest = n < 0 ? -static_cast<unsigned long long>(n) : n;
+    do {
+        digits[count++] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest);
+    if (n < 0)
+        r->bytes[r->used++] = '-';
+    while (count)
+        r->bytes[r->used++] = digits[--count];
+    r->bytes[r->used++] = ' ';
+}
 
 void record_piece(void* context, const piece_seen* piece)
 {
     reading* r = static_cast<reading*>(context);
-    std::fprintf(r->out, "p %d %d %d %d", piece->fate, r->line, r->part, piece->line);
-    for (const char* b = brackets; *b; ++b) {
-        std::size_t count = 0;
-        if (piece->fate != piece_accepted)
-            for (std::size_t i = 0; i < piece->length; ++i)
-                count += piece->bytes[i] == *b;
-        std::fprintf(r->out, " %zu", count);
+    if (r->used + piece->length + 128 > sizeof r->bytes)
+        hand_on(r);
+    std::size_t held[6] = {};
+    bool any = false;
+    if (piece->fate != piece_accepted)
+        for (int k = 0; k < 6; ++k)
+            for (const char* at = piece->bytes, *end = at + piece->length;
+                 (at = static_cast<const char*>(std::memchr(at, brackets[k], end - at))); ++at) {
+                ++held[k];
+                any = true;
+            }
+    // The fate and whether a dropped piece held a bracket stand at fixed
+    // places, so that most records need not be read further.
+    const char head[] = {'p', ' ', static_cast<char>('0' + piece->fate), ' ', any ? '1' : '0', ' '};
+    std::memcpy(r->bytes + r->used, head, sizeof head);
+    r->used += sizeof head;
+    put_number(r, r->line);
+    put_number(r, r->part);
+    put_number(r, piece->line);
+    if (any) {
+        for (int k = 0; k < 6; ++k)
+            put_number(r, static_cast<long long>(held[k]));
+    } else {
+        std::memcpy(r->bytes + r->used, "0 0 0 0 0 0 ", 12);
+        r->used += 12;
     }
     bool ends_line = piece->length > 0 && piece->bytes[piece->length - 1] == '\n';
-    std::fputc('\t', r->out);
-    std::fwrite(piece->bytes, 1, piece->length - ends_line, r->out);
-    std::fputc('\n', r->out);
+    r->bytes[r->used - 1] = '\t';
+    std::memcpy(r->bytes + r->used, piece->bytes, piece->length - ends_line);
+    r->used += piece->length - ends_line;
+    r->bytes[r->used++] = '\n';
     // A piece without a '\n' is 999 bytes of a longer line, or the last.
     if (ends_line) {
         ++r->line;
@@ -164,10 +213,15 @@ void explain(std::FILE* in, std::FILE* echo, std::FILE* out)
         std::fprintf(out, " %s", name);
     std::fputc('\n', out);
 
-    reading r = {out, 1, 0};
+    static reading r;
+    r.out = out;
+    r.line = 1;
+    r.part = 0;
+    r.used = 0;
     watch_pieces(record_piece, &r);
     read_lines(in, echo, table, &total.lines);
     watch_pieces(nullptr, nullptr);
+    hand_on(&r);
 
     int examined = total.lines < window_entries ? total.lines : window_entries;
     for (int i = 0; i < examined; ++i) {

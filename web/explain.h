@@ -14,9 +14,10 @@ void line_share(const s2* line, tally* share);
 // a record a line, fields
 // apart by spaces:
 //   n NAME...                 the names of the figures, in the order they follow
-//   p FATE LINE PART ECHO B6 \t TEXT
+//   p FATE HELD LINE PART ECHO B6 \t TEXT
 //                             a piece of the input: FATE 0 accepted, 1 empty line,
-//                             2 second character a space, 3 a "//" line; LINE its line
+//                             2 second character a space, 3 a "//" line; HELD 1 when
+//                             dropped holding a bracket, else 0; LINE its line
 //                             in the file, PART the piece of it (from 0), ECHO its
 //                             number in the echo (0 when dropped), B6 its counts of
 //                             { } ( ) [ ] when dropped, TEXT its bytes but a final '\n'

@@ -408,6 +408,105 @@ test('a browser without WebAssembly is told so when the page opens, in words', {
     }
 });
 
+// The example's lines, accepted or not, and their numbers in the echo, by
+// the reader's rule: a line is dropped when empty, when its second
+// character is a space, or when it starts with "//".
+function example_lines()
+{
+    const text = cases[0][1].toString('latin1');
+    let echo = 0;
+    return text.split('\n').slice(0, -1).map((line, at) => {
+        const dropped = line === '' || line[1] === ' ' || line.startsWith('//');
+        return {line: at + 1, text: line, echo: dropped ? 0 : ++echo};
+    });
+}
+
+async function explained_example()
+{
+    await page.goto(page_url);
+    await ways_in.file(cases[0][1]);
+    await page.locator('#report .figure').first().waitFor();
+}
+
+// The rows of the tables that explain the figure on the report line holding label.
+async function why_of(label)
+{
+    await page.evaluate((label) => [...document.querySelectorAll('#report .figure')]
+        .find((control) => control.textContent.includes(label)).click(), label);
+    await page.locator('#why').waitFor();
+    return page.evaluate(() => [...document.querySelectorAll('#why table')].map((table) =>
+        [...table.tBodies[0].rows].map((row) => [...row.cells].map((cell) => cell.textContent))));
+}
+
+test('why: the curve brackets of the example are short by the ")" of dropped line 46', async () => {
+    await explained_example();
+    const [counted, dropped] = await why_of('curve bracket');
+    const line_46 = example_lines()[45];
+    assert.match(line_46.text, /^\t {7}average\(total, count\), best\);$/);
+    assert.deepEqual(dropped, [['46', 'its second character is a space', '1 “(”, 2 “)”', line_46.text]]);
+    // The only line that changes the balance is the printf that line 46 closes: +1, the figure.
+    const changing = counted.filter((row) => row[2] !== '0');
+    assert.deepEqual(changing.map((row) => row.slice(0, 4)), [['45', String(example_lines()[44].echo), '+1', '1']]);
+    assert.match(await page.textContent('#why'), /together 1, the figure/);
+    assert.match(await page.textContent('#why'), /their 1 “\(” and 2 “\)” are not counted/);
+    // The README's picture of it comes from Chromium.
+    if (process.env.CFACTS_SCREENSHOT && engine_name === 'chromium')
+        await page.locator('#why').screenshot({path: process.env.CFACTS_SCREENSHOT.replace(/page\.png$/, 'why.png')});
+});
+
+test('why: the printf figure lists the lines that hold "printf(", one each', async () => {
+    await explained_example();
+    const [rows] = await why_of('"printf" function');
+    const expected = example_lines().filter((line) => line.echo && line.text.includes('printf('))
+        .map((line) => [String(line.line), String(line.echo), '+1', line.text]);
+    assert.equal(expected.length, 3);
+    assert.deepEqual(rows, expected);
+    assert.match(await page.textContent('#why'), /together 3, the figure/);
+});
+
+test('why: every figure\'s control is reached by Tab and opened by Enter', async () => {
+    await explained_example();
+    const labels = await page.evaluate(() => [...document.querySelectorAll('#report .figure')].map((c) => c.textContent));
+    assert.equal(labels.length, 19);
+    const opened = [];
+    for (let press = 0; press < 60 && opened.length < labels.length; ++press) {
+        await page.keyboard.press('Tab');
+        const focused = await page.evaluate(() => document.activeElement.classList.contains('figure') &&
+                                            document.activeElement.textContent);
+        if (!focused || opened.includes(focused))
+            continue;
+        await page.keyboard.press('Enter');
+        await page.waitForFunction((label) => document.getElementById('why-heading').textContent
+            .includes(label.trim().replace(/\s+/g, ' ')), focused);
+        opened.push(focused);
+    }
+    assert.deepEqual(opened, labels);
+});
+
+test('why: a 100 MB input is explained while the page stays responsive', async () => {
+    const file = scratch_file(Buffer.alloc(100e6, '\tint value = compute(first, second);\n'));
+    await page.goto(page_url);
+    await page.evaluate(() => {
+        window.longest_pause = 0;
+        let last = performance.now();
+        setInterval(() => {
+            const now = performance.now();
+            window.longest_pause = Math.max(window.longest_pause, now - last);
+            last = now;
+        }, 20);
+    });
+    await page.setInputFiles('#file', file);
+    await page.locator('#download:enabled').waitFor({timeout: 120000});
+    await page.evaluate(() => { window.longest_pause = 0; });
+    await page.locator('#report .figure').first().waitFor({timeout: 120000});
+    const pause = await page.evaluate(() => window.longest_pause);
+    assert.ok(pause < 1000, `the page did not answer for ${Math.round(pause)} ms`);
+    // 2,702,702 lines of 37 bytes, and 26 bytes of one more with no newline: all accepted.
+    await why_of('Total num of lines');
+    assert.match(await page.textContent('#why'), /Every accepted line counts one: 2702703 lines/);
+    fs.rmSync(file);
+});
+
 test('readable at 360 pixels: nothing wider than the window', {skip: engine.narrowest_window > 360 && `its window is no narrower than ${engine.narrowest_window} pixels`}, async () => {
     await page.setViewportSize({width: 360, height: 740});
     const widest = await page.evaluate(() => document.documentElement.scrollWidth);

@@ -187,6 +187,15 @@ function new_context(session, first_window, viewport)
             async addInitScript(fn, arg) {
                 own_scripts.push(`(${fn})(${JSON.stringify(arg)})`);
             },
+            // The keys the tests press, as WebDriver names them.
+            keyboard: {
+                async press(key) {
+                    const value = {Tab: '\uE004', Enter: '\uE007'}[key];
+                    await in_window();
+                    await session('/actions', 'POST', {actions: [{type: 'key', id: 'keyboard', actions: [
+                        {type: 'keyDown', value}, {type: 'keyUp', value}]}]});
+                },
+            },
             context: () => context,
             on: (what, listener) => listeners[what].push(listener),
             async close() {
