@@ -68,6 +68,7 @@ for (const name of ['chromium', 'firefox', 'webkitgtk'].filter((name) => process
 
     const natives = [];
     const pages = [];
+    const explanations = [];
     for (let run = 0; run < runs; ++run) {
         const out = fs.openSync(output, 'w');
         const start = process.hrtime.bigint();
@@ -83,12 +84,17 @@ for (const name of ['chromium', 'firefox', 'webkitgtk'].filter((name) => process
         await page.locator('#download:enabled').waitFor({timeout: 300000});
         pages.push(await page.evaluate(
             () => performance.measure('run', 'cfacts-run', 'cfacts-output-ready').duration / 1000));
+        // The explanation follows the output; the next run waits for it.
+        await page.waitForFunction(() => performance.getEntriesByName('cfacts-explanation-ready').length > 0,
+                                   null, {timeout: 300000});
+        explanations.push(await page.evaluate(() =>
+            performance.measure('why', 'cfacts-output-ready', 'cfacts-explanation-ready').duration / 1000));
     }
     // The timed runs are worth nothing unless the page gave the right bytes.
     const same = (await engine.download(page, '#download')).bytes.equals(fs.readFileSync(output));
     all_same &&= same;
     await browser.close();
-    rows.push({name, natives, pages, same});
+    rows.push({name, natives, pages, explanations, same});
 }
 fs.rmSync(dir, {recursive: true, force: true});
 
@@ -101,6 +107,8 @@ for (const {name, natives, pages} of rows) {
     const target = name === 'chromium' ? 2 : 2.5;
     console.log(`| ${name.padEnd(9)} | ${median(natives).toFixed(3)} s | ${median(pages).toFixed(3)} s | ${ratio.toFixed(2).padStart(5)} | ${('<= ' + target.toFixed(1) + ' ' + (ratio <= target ? 'met' : 'missed')).padEnd(13)} | ${seconds(natives)} / ${seconds(pages)}`);
 }
+console.log('\nthe explanation of every figure, ready after the output (s), medians: ' +
+            rows.map(({name, explanations}) => `${name} ${median(explanations).toFixed(2)}`).join(', '));
 console.log(`\noutput ${all_same ? 'the same as' : 'DIFFERENT FROM'} the native one in every engine`);
 if (!all_same)
     process.exit(1);
