@@ -466,6 +466,8 @@ test('why: the printf figure lists the lines that hold "printf(", one each', asy
 
 test('why: every figure\'s control is reached by Tab and opened by Enter', async () => {
     await explained_example();
+    // Keys go to the page in front; other tests opened and closed pages of their own.
+    await page.bringToFront();
     const labels = await page.evaluate(() => [...document.querySelectorAll('#report .figure')].map((c) => c.textContent));
     assert.equal(labels.length, 19);
     const opened = [];
@@ -477,7 +479,11 @@ test('why: every figure\'s control is reached by Tab and opened by Enter', async
             continue;
         await page.keyboard.press('Enter');
         await page.waitForFunction((label) => document.getElementById('why-heading').textContent
-            .includes(label.trim().replace(/\s+/g, ' ')), focused);
+            .includes(label.trim().replace(/\s+/g, ' ')), focused, {timeout: 10000}).catch(async () => {
+            const seen = await page.evaluate(() => [document.hasFocus(), document.activeElement.textContent,
+                                                    document.getElementById('why-heading').textContent]);
+            assert.fail(`Enter on "${focused}" did not open it: focus, focused, heading: ${JSON.stringify(seen)}`);
+        });
         opened.push(focused);
     }
     assert.deepEqual(opened, labels);
