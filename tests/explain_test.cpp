@@ -28,6 +28,7 @@ struct explanation {
     std::map<int, std::vector<int>> uncounted;  // by echo number
     std::vector<int> total;
     std::map<std::string, std::vector<int>> coefficients;
+    long long unlisted = 0;
 
     int figure(const std::vector<int>& values, const std::string& name) const
     {
@@ -47,12 +48,12 @@ std::vector<int> numbers(std::istringstream& fields)
     return values;
 }
 
-explanation explained(const std::string& input)
+explanation explained(const std::string& input, unsigned long long listed_bytes = 1ull << 30)
 {
     std::FILE* in = stream_of(input);
     std::FILE* echo = empty_stream();
     std::FILE* out = empty_stream();
-    explain(in, echo, out);
+    explain(in, echo, out, listed_bytes);
     std::fclose(in);
     std::fclose(echo);
     std::string text = text_of(out);
@@ -79,6 +80,8 @@ explanation explained(const std::string& input)
             int echo_number;
             fields >> echo_number;
             (kind == "s" ? e.shares : e.uncounted)[echo_number] = numbers(fields);
+        } else if (kind == "x") {
+            fields >> e.unlisted;
         } else if (kind == "t") {
             e.total = numbers(fields);
         } else if (kind == "c") {
@@ -293,4 +296,18 @@ TEST(explain, a_long_line_is_its_pieces_and_the_501st_line_is_not_examined)
     EXPECT_EQ(past.shares.count(501), 0u);
     EXPECT_EQ(past.figure(past.total, "printf_calls"), 0);
     EXPECT_EQ(past.figure(past.total, "lines"), 501);
+}
+
+TEST(explain, past_its_budget_lists_only_the_examined_pieces)
+{
+    explanation e = explained(std::string(100, '\n') + "printf(x);\n", 50);
+    // An empty line's record is 25 bytes: the fourth would start past 50.
+    ASSERT_EQ(e.pieces.size(), 4u);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(e.pieces[k].fate, 1);
+    EXPECT_EQ(e.unlisted, 97);
+    EXPECT_EQ(e.pieces[3].text, "printf(x);");
+    EXPECT_EQ(e.pieces[3].line, 101);
+    EXPECT_EQ(e.pieces[3].echo, 1);
+    EXPECT_EQ(e.figure(e.shares[1], "printf_calls"), 1);
 }

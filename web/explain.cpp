@@ -63,11 +63,17 @@ struct reading {
     // A record a piece, millions of them: written here, handed on in blocks.
     char bytes[1 << 16];
     std::size_t used;
+    // Past this many bytes of records a piece is only counted, unless it
+    // is examined: what a page can hold is limited, the input is not.
+    unsigned long long written;
+    unsigned long long budget;
+    long long unlisted;
 };
 
 void hand_on(reading* r)
 {
     std::fwrite(r->bytes, 1, r->used, r->out);
+    r->written += r->used;
     r->used = 0;
 }
 
@@ -95,6 +101,17 @@ void put_number(reading* r, long long n)
 void record_piece(void* context, const piece_seen* piece)
 {
     reading* r = static_cast<reading*>(context);
+    bool ends_line = piece->length > 0 && piece->bytes[piece->length - 1] == '\n';
+    // A piece without a '\n' is 999 bytes of a longer line, or the last.
+    int line = r->line;
+    int part = r->part;
+    r->line += ends_line;
+    r->part = ends_line ? 0 : r->part + 1;
+    bool examined = piece->fate == piece_accepted && piece->line <= window_entries;
+    if (r->written + r->used > r->budget && !examined) {
+        ++r->unlisted;
+        return;
+    }
     if (r->used + piece->length + 128 > sizeof r->bytes)
         hand_on(r);
     std::size_t held[6] = {};
@@ -111,8 +128,8 @@ void record_piece(void* context, const piece_seen* piece)
     const char head[] = {'p', ' ', static_cast<char>('0' + piece->fate), ' ', any ? '1' : '0', ' '};
     std::memcpy(r->bytes + r->used, head, sizeof head);
     r->used += sizeof head;
-    put_number(r, r->line);
-    put_number(r, r->part);
+    put_number(r, line);
+    put_number(r, part);
     put_number(r, piece->line);
     if (any) {
         for (int k = 0; k < 6; ++k)
@@ -121,18 +138,10 @@ void record_piece(void* context, const piece_seen* piece)
         std::memcpy(r->bytes + r->used, "0 0 0 0 0 0 ", 12);
         r->used += 12;
     }
-    bool ends_line = piece->length > 0 && piece->bytes[piece->length - 1] == '\n';
     r->bytes[r->used - 1] = '\t';
     std::memcpy(r->bytes + r->used, piece->bytes, piece->length - ends_line);
     r->used += piece->length - ends_line;
     r->bytes[r->used++] = '\n';
-    // A piece without a '\n' is 999 bytes of a longer line, or the last.
-    if (ends_line) {
-        ++r->line;
-        r->part = 0;
-    } else {
-        ++r->part;
-    }
 }
 
 // The brackets of line that the scanner passed over: whether the one at j
@@ -201,7 +210,7 @@ void line_share(const s2* line, tally* share)
     alone[0] = s2{};
 }
 
-void explain(std::FILE* in, std::FILE* echo, std::FILE* out)
+void explain(std::FILE* in, std::FILE* echo, std::FILE* out, unsigned long long listed_bytes)
 {
     static s2 table[table_entries];
     static tally total;
@@ -218,10 +227,15 @@ void explain(std::FILE* in, std::FILE* echo, std::FILE* out)
     r.line = 1;
     r.part = 0;
     r.used = 0;
+    r.written = 0;
+    r.budget = listed_bytes;
+    r.unlisted = 0;
     watch_pieces(record_piece, &r);
     read_lines(in, echo, table, &total.lines);
     watch_pieces(nullptr, nullptr);
     hand_on(&r);
+    if (r.unlisted > 0)
+        std::fprintf(out, "x %lld\n", r.unlisted);
 
     int examined = total.lines < window_entries ? total.lines : window_entries;
     for (int i = 0; i < examined; ++i) {
@@ -259,7 +273,7 @@ extern "C" int cfacts_explain()
         std::perror("cfacts: cannot open \"test program1.cpp\"");
         return 1;
     }
-    explain(in, echo, stdout);
+    explain(in, echo, stdout, 1ull << 28);
     std::fclose(echo);
     std::fclose(in);
     return std::fflush(stdout) == 0 ? 0 : 1;

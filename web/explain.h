@@ -15,16 +15,18 @@ void line_share(const s2* line, tally* share);
 // apart by spaces:
 //   n NAME...                 the names of the figures, in the order they follow
 //   p FATE HELD LINE PART ECHO B6 \t TEXT
+//                             (past listed_bytes of records, only for examined pieces)
 //                             a piece of the input: FATE 0 accepted, 1 empty line,
 //                             2 second character a space, 3 a "//" line; HELD 1 when
 //                             dropped holding a bracket, else 0; LINE its line
 //                             in the file, PART the piece of it (from 0), ECHO its
 //                             number in the echo (0 when dropped), B6 its counts of
 //                             { } ( ) [ ] when dropped, TEXT its bytes but a final '\n'
-//   s ECHO FIGURES            what an examined line adds to each figure, when anything
+//   x COUNT                   how many pieces were not listed
+//   s ECHO FIGURES            what an examined line adds to each figure
 //   u ECHO AT...              where an examined line holds brackets that were not counted
 //   t FIGURES                 the report's figures
 //   c FIGURE COEFFICIENTS     how a figure is worked out from the counters
-void explain(std::FILE* in, std::FILE* echo, std::FILE* out);
+void explain(std::FILE* in, std::FILE* echo, std::FILE* out, unsigned long long listed_bytes);
 
 #endif

@@ -84,7 +84,9 @@ function contrast(one, other)
     return (light + 0.05) / (dark + 0.05);
 }
 
-for (const engine of Object.keys(engines)) {
+// In the engines that Playwright drives: the audit needs more of its pages
+// than the WebDriver adapter offers.
+for (const engine of ['chromium', 'firefox']) {
     const found = Boolean(process.env[engine.toUpperCase()]);
     for (const scheme of ['light', 'dark']) {
         const skip = found ? false : `${engine} is not installed`;

@@ -465,28 +465,34 @@ test('why: the printf figure lists the lines that hold "printf(", one each', asy
 });
 
 test('why: every figure\'s control is reached by Tab and opened by Enter', async () => {
-    await explained_example();
-    // Keys go to the page in front; other tests opened and closed pages of their own.
-    await page.bringToFront();
-    const labels = await page.evaluate(() => [...document.querySelectorAll('#report .figure')].map((c) => c.textContent));
-    assert.equal(labels.length, 19);
-    const opened = [];
-    for (let press = 0; press < 60 && opened.length < labels.length; ++press) {
-        await page.keyboard.press('Tab');
-        const focused = await page.evaluate(() => document.activeElement.classList.contains('figure') &&
-                                            document.activeElement.textContent);
-        if (!focused || opened.includes(focused))
-            continue;
-        await page.keyboard.press('Enter');
-        await page.waitForFunction((label) => document.getElementById('why-heading').textContent
-            .includes(label.trim().replace(/\s+/g, ' ')), focused, {timeout: 10000}).catch(async () => {
-            const seen = await page.evaluate(() => [document.hasFocus(), document.activeElement.textContent,
-                                                    document.getElementById('why-heading').textContent]);
-            assert.fail(`Enter on "${focused}" did not open it: focus, focused, heading: ${JSON.stringify(seen)}`);
-        });
-        opened.push(focused);
+    // A page of its own has the focus, which other tests' pages took.
+    const keys = await page.context().newPage();
+    try {
+        await keys.goto(page_url);
+        await keys.setInputFiles('#file', scratch_file(cases[0][1]));
+        await keys.locator('#report .figure').first().waitFor();
+        const labels = await keys.evaluate(() => [...document.querySelectorAll('#report .figure')].map((c) => c.textContent));
+        assert.equal(labels.length, 19);
+        const opened = [];
+        for (let press = 0; press < 60 && opened.length < labels.length; ++press) {
+            await keys.keyboard.press('Tab');
+            const focused = await keys.evaluate(() => document.activeElement.classList.contains('figure') &&
+                                                document.activeElement.textContent);
+            if (!focused || opened.includes(focused))
+                continue;
+            await keys.keyboard.press('Enter');
+            await keys.waitForFunction((label) => document.getElementById('why-heading').textContent
+                .includes(label.trim().replace(/\s+/g, ' ')), focused, {timeout: 10000}).catch(async () => {
+                const seen = await keys.evaluate(() => [document.hasFocus(), document.activeElement.textContent,
+                                                        document.getElementById('why-heading').textContent]);
+                assert.fail(`Enter on "${focused}" did not open it: focus, focused, heading: ${JSON.stringify(seen)}`);
+            });
+            opened.push(focused);
+        }
+        assert.deepEqual(opened, labels);
+    } finally {
+        await keys.close();
     }
-    assert.deepEqual(opened, labels);
 });
 
 test('why: a 100 MB input is explained while the page stays responsive', async () => {

@@ -196,10 +196,6 @@ function new_context(session, first_window, viewport)
                         {type: 'keyDown', value}, {type: 'keyUp', value}]}]});
                 },
             },
-            async bringToFront() {
-                active = null;
-                await in_window();
-            },
             context: () => context,
             on: (what, listener) => listeners[what].push(listener),
             async close() {
