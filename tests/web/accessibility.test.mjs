@@ -54,6 +54,11 @@ const states = {
         await page.setInputFiles('#file', example);
         await page.locator('#status', {hasText: /^Done/}).waitFor({timeout: 60000});
     },
+    'with a figure explained': async (page) => {
+        await page.setInputFiles('#file', example);
+        await page.getByRole('button', {name: /curve bracket/}).click();
+        await page.locator('#why table').first().waitFor();
+    },
     'after an error': async (page) => {
         await page.evaluate(() => {
             const transfer = new DataTransfer();
@@ -91,7 +96,7 @@ for (const engine of ['chromium', 'firefox']) {
     for (const scheme of ['light', 'dark']) {
         const skip = found ? false : `${engine} is not installed`;
 
-        test(`${engine}, ${scheme}: axe-core finds nothing, fresh, after a run and after an error, at 360 and 1000 pixels`, {skip}, () => on_page(engine, scheme, async (page) => {
+        test(`${engine}, ${scheme}: axe-core finds nothing, fresh, after a run, with a figure explained and after an error, at 360 and 1000 pixels`, {skip}, () => on_page(engine, scheme, async (page) => {
             for (const [state, reach] of Object.entries(states)) {
                 await page.goto(page_url);
                 await reach(page);
