@@ -432,7 +432,7 @@ async function explained_example()
 async function why_of(label)
 {
     await page.evaluate((label) => [...document.querySelectorAll('#report .figure')]
-        .find((control) => control.textContent.includes(label)).click(), label);
+        .find((control) => control.getAttribute('aria-label').includes(label)).click(), label);
     await page.locator('#why').waitFor();
     return page.evaluate(() => [...document.querySelectorAll('#why table')].map((table) =>
         [...table.tBodies[0].rows].map((row) => [...row.cells].map((cell) => cell.textContent))));
@@ -471,13 +471,14 @@ test('why: every figure\'s control is reached by Tab and opened by Enter', async
         await keys.goto(page_url);
         await keys.setInputFiles('#file', scratch_file(cases[0][1]));
         await keys.locator('#report .figure').first().waitFor();
-        const labels = await keys.evaluate(() => [...document.querySelectorAll('#report .figure')].map((c) => c.textContent));
+        const labels = await keys.evaluate(() => [...document.querySelectorAll('#report .figure')]
+            .map((control) => control.getAttribute('aria-label')));
         assert.equal(labels.length, 19);
         const opened = [];
         for (let press = 0; press < 60 && opened.length < labels.length; ++press) {
             await keys.keyboard.press('Tab');
             const focused = await keys.evaluate(() => document.activeElement.classList.contains('figure') &&
-                                                document.activeElement.textContent);
+                                                document.activeElement.getAttribute('aria-label'));
             if (!focused || opened.includes(focused))
                 continue;
             await keys.keyboard.press('Enter');
