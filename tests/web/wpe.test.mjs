@@ -1,81 +1,35 @@
 // The page in WPE WebKit, headless, whose WebAssembly has no vector
 // instructions, as older Safari has none: the program built without them
 // runs there and shows the native report and echo. WPE is driven by its
-// WebDriver over plain HTTP.
+// WebDriver, through the adapter the WebKitGTK tests use.
 import assert from 'node:assert/strict';
-import {spawn, spawnSync} from 'node:child_process';
+import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
+import * as webdriver from './webdriver.mjs';
+
 const page_url = pathToFileURL(process.env.CFACTS_PAGE).href;
 const skip = process.env.WPE_DRIVER && process.env.COG ? false : 'WPE WebKit (cog and its WebDriver) is not installed';
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'cfacts-wpe-'));
-let driver;
-let session;
-
-async function free_port()
-{
-    const server = net.createServer();
-    await new Promise((listening) => server.listen(0, '127.0.0.1', listening));
-    const {port} = server.address();
-    await new Promise((closed) => server.close(closed));
-    return port;
-}
-
-let base;
-async function call(method, where, body)
-{
-    const response = await fetch(base + where, {
-        method, headers: {'content-type': 'application/json'}, body: body && JSON.stringify(body),
-    });
-    const {value} = await response.json();
-    if (value && value.error)
-        throw new Error(`${method} ${where}: ${value.error}: ${value.message}`);
-    return value;
-}
-
-const in_session = (where) => `/session/${session}${where}`;
-const run_script = (script, ...args) => call('POST', in_session('/execute/sync'), {script, args});
-const run_async_script = (script, ...args) => call('POST', in_session('/execute/async'), {script, args});
-
-async function element(selector)
-{
-    const found = await call('POST', in_session('/element'), {using: 'css selector', value: selector});
-    return Object.values(found)[0];
-}
-
-async function until(condition, what, seconds = 60)
-{
-    for (const deadline = Date.now() + seconds * 1000; Date.now() < deadline;) {
-        const value = await condition();
-        if (value)
-            return value;
-        await new Promise((wait) => setTimeout(wait, 100));
-    }
-    throw new Error('timed out waiting for ' + what);
-}
+let browser;
+let page;
 
 before(async () => {
     if (skip)
         return;
-    const port = await free_port();
-    base = `http://127.0.0.1:${port}`;
-    driver = spawn(process.env.WPE_DRIVER, ['--port=' + port], {stdio: 'ignore'});
-    await until(() => call('GET', '/status').then(() => true, () => false), 'the WebDriver to start');
-    const created = await call('POST', '/session', {capabilities: {alwaysMatch: {
+    browser = await webdriver.launch(process.env.WPE_DRIVER, {
         'wpe:browserOptions': {binary: process.env.COG, args: ['--automation', '--platform=headless']},
-    }}});
-    session = created.sessionId;
+    });
+    page = await (await browser.newContext()).newPage();
+    page.context().setDefaultTimeout(60000);
 });
 
 after(async () => {
-    if (session)
-        await call('DELETE', in_session(''));
-    driver?.kill();
+    await browser?.close();
     fs.rmSync(scratch, {recursive: true, force: true});
 });
 
@@ -96,21 +50,18 @@ function native_output(file)
     return run.stdout;
 }
 
-const status = () => run_script('return document.getElementById("status").textContent');
-
 // What the page shows: its report, and the first lines of its echo. (The
 // driver's scripts run apart from the page's, so the file the page hands
 // to its download link cannot be read here.)
 async function page_view(file)
 {
-    await call('POST', in_session('/url'), {url: page_url});
-    await call('POST', in_session(`/element/${await element('#file')}/value`), {text: file});
-    await until(async () => !(await status()).startsWith('Checking'), 'the run to end');
-    assert.match(await status(), /^Done: /);
-    await until(() => run_script('return document.getElementById("echo-rows").textContent !== "Making the accepted lines ready to view…"'),
-                'the echo to be drawn');
-    return run_script(`return [document.getElementById('report').textContent,
-                                document.getElementById('echo-rows').textContent.split('\\n')[0]]`);
+    await page.goto(page_url);
+    await page.setInputFiles('#file', file);
+    await page.waitForFunction(() => !document.getElementById('status').textContent.startsWith('Checking'));
+    assert.match(await page.textContent('#status'), /^Done: /);
+    await page.waitForFunction(() => document.getElementById('echo-rows').textContent !==
+                                     'Making the accepted lines ready to view…');
+    return [await page.textContent('#report'), (await page.textContent('#echo-rows')).split('\n')[0]];
 }
 
 const cases = [
@@ -123,11 +74,12 @@ const cases = [
 ];
 
 test('WPE WebKit has no vector instructions, yet the page opens without a word of failure', {skip}, async () => {
-    await call('POST', in_session('/url'), {url: page_url});
-    assert.equal(await run_script('return WebAssembly.validate(new Uint8Array([0,97,115,109,1,0,0,0,1,5,1,96,0,1,123,3,2,1,0,10,10,1,8,0,65,0,253,15,253,98,11]))'), false,
+    await page.goto(page_url);
+    assert.equal(await page.evaluate(() => WebAssembly.validate(new Uint8Array(
+        [0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0, 253, 15, 253, 98, 11]))), false,
                  'this WPE WebKit compiles vector instructions: the test shows nothing');
-    await new Promise((settle) => setTimeout(settle, 1000));
-    assert.equal(await status(), 'No input yet.');
+    await page.waitForTimeout(1000);
+    assert.equal(await page.textContent('#status'), 'No input yet.');
 });
 
 for (const [what, bytes] of cases) {
@@ -141,3 +93,13 @@ for (const [what, bytes] of cases) {
         assert.equal(first_row, first_line.slice(0, 4096));
     });
 }
+
+test('in WPE WebKit, the build without vector instructions explains the figures too', {skip}, async () => {
+    await page.goto(page_url);
+    await page.setInputFiles('#file', scratch_file(cases[0][1]));
+    await page.locator('#report .figure').first().waitFor();
+    await page.evaluate(() => [...document.querySelectorAll('#report .figure')]
+        .find((control) => control.getAttribute('aria-label').includes('curve bracket')).click());
+    await page.locator('#why').waitFor();
+    assert.match(await page.textContent('#why'), /46its second character is a space1 “\(”, 2 “\)”/);
+});
