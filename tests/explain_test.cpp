@@ -29,6 +29,12 @@ struct explanation {
     std::vector<int> total;
     std::map<std::string, std::vector<int>> coefficients;
     long long unlisted = 0;
+    std::vector<long long> dropped;                      // by reason
+    std::vector<long long> examined_at;                  // by echo number, from 1
+    std::map<int, std::vector<long long>> holders;      // by kind: the count, then where
+    long long summary_at = -1;
+    std::map<long long, std::size_t> piece_at;           // a piece's record, by where it starts
+    long long first_summary_record = -1;
 
     int figure(const std::vector<int>& values, const std::string& name) const
     {
@@ -40,10 +46,11 @@ struct explanation {
     }
 };
 
-std::vector<int> numbers(std::istringstream& fields)
+template <typename number = int>
+std::vector<number> numbers(std::istringstream& fields)
 {
-    std::vector<int> values;
-    for (int value; fields >> value;)
+    std::vector<number> values;
+    for (number value; fields >> value;)
         values.push_back(value);
     return values;
 }
@@ -62,7 +69,10 @@ explanation explained(const std::string& input, unsigned long long listed_bytes 
     while (at < text.size()) {
         std::size_t end = text.find('\n', at);
         std::string record = text.substr(at, end - at);
+        long long record_at = static_cast<long long>(at);
         at = end + 1;
+        if (record[0] != 'p' && e.first_summary_record < 0)
+            e.first_summary_record = record_at;
         std::string head = record.substr(0, record.find('\t'));
         std::istringstream fields(head);
         std::string kind;
@@ -75,6 +85,7 @@ explanation explained(const std::string& input, unsigned long long listed_bytes 
             fields >> p.fate >> p.held >> p.line >> p.part >> p.echo;
             p.brackets = numbers(fields);
             p.text = record.substr(head.size() + 1);
+            e.piece_at[record_at] = e.pieces.size();
             e.pieces.push_back(p);
         } else if (kind == "s" || kind == "u") {
             int echo_number;
@@ -82,6 +93,16 @@ explanation explained(const std::string& input, unsigned long long listed_bytes 
             (kind == "s" ? e.shares : e.uncounted)[echo_number] = numbers(fields);
         } else if (kind == "x") {
             fields >> e.unlisted;
+        } else if (kind == "d") {
+            e.dropped = numbers<long long>(fields);
+        } else if (kind == "a") {
+            e.examined_at = numbers<long long>(fields);
+        } else if (kind == "b") {
+            int bracket_kind;
+            fields >> bracket_kind;
+            e.holders[bracket_kind] = numbers<long long>(fields);
+        } else if (kind == "z") {
+            fields >> e.summary_at;
         } else if (kind == "t") {
             e.total = numbers(fields);
         } else if (kind == "c") {
@@ -181,6 +202,32 @@ void expect_accounted_for(const std::string& input)
         }
     }
     EXPECT_EQ(rebuilt, with_lf(input));
+
+    // The summary says where to find what it sums up.
+    EXPECT_EQ(e.summary_at, e.first_summary_record);
+    ASSERT_EQ(e.examined_at.size(), e.shares.size());
+    for (std::size_t k = 0; k < e.examined_at.size(); ++k) {
+        ASSERT_EQ(e.piece_at.count(e.examined_at[k]), 1u);
+        EXPECT_EQ(e.pieces[e.piece_at[e.examined_at[k]]].echo, static_cast<int>(k + 1));
+    }
+    ASSERT_EQ(e.dropped.size(), 3u);
+    for (int fate = 1; fate <= 3; ++fate)
+        EXPECT_EQ(e.dropped[fate - 1], std::count_if(e.pieces.begin(), e.pieces.end(),
+                                                     [&](const piece_record& p) { return p.fate == fate; }));
+    for (int kind = 0; kind < 3; ++kind) {
+        std::vector<long long> holding;
+        for (const auto& [where, index] : e.piece_at) {
+            const piece_record& p = e.pieces[index];
+            if (p.fate != 0 && (p.brackets[2 * kind] || p.brackets[2 * kind + 1]))
+                holding.push_back(where);
+        }
+        std::vector<long long> said = e.holders[kind];
+        ASSERT_FALSE(said.empty());
+        EXPECT_EQ(said[0], static_cast<long long>(holding.size()));
+        if (holding.size() > 1000)
+            holding.resize(1000);
+        EXPECT_EQ(std::vector<long long>(said.begin() + 1, said.end()), holding);
+    }
     EXPECT_EQ(accepted, t.lines);
     EXPECT_EQ(static_cast<int>(e.shares.size()), std::min(t.lines, window_entries));
 }

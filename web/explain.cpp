@@ -56,6 +56,8 @@ void run_chk(const s2* table, tally* t)
 
 const char brackets[] = "{}()[]";
 
+constexpr int listed_holders = 1000;  // of each kind of bracket
+
 struct reading {
     std::FILE* out;
     int line;  // in the file, from 1
@@ -68,6 +70,14 @@ struct reading {
     unsigned long long written;
     unsigned long long budget;
     long long unlisted;
+    // What the summary tells, so that the page need not read the pieces'
+    // records to explain a figure: where each examined piece's record is,
+    // how many pieces were dropped for each reason, and where the first
+    // dropped pieces holding each kind of bracket are.
+    unsigned long long examined_at[window_entries];
+    long long dropped[4];
+    unsigned long long holding_at[3][listed_holders];
+    long long holding[3];
 };
 
 void hand_on(reading* r)
@@ -108,12 +118,16 @@ void record_piece(void* context, const piece_seen* piece)
     r->line += ends_line;
     r->part = ends_line ? 0 : r->part + 1;
     bool examined = piece->fate == piece_accepted && piece->line <= window_entries;
+    ++r->dropped[piece->fate];  // the accepted ones are counted too, and not told
     if (r->written + r->used > r->budget && !examined) {
         ++r->unlisted;
         return;
     }
     if (r->used + piece->length + 128 > sizeof r->bytes)
         hand_on(r);
+    unsigned long long at = r->written + r->used;
+    if (examined)
+        r->examined_at[piece->line - 1] = at;
     std::size_t held[6] = {};
     bool any = false;
     if (piece->fate != piece_accepted)
@@ -125,6 +139,9 @@ void record_piece(void* context, const piece_seen* piece)
             }
     // The fate and whether a dropped piece held a bracket stand at fixed
     // places, so that most records need not be read further.
+    for (int kind = 0; kind < 3 && any; ++kind)
+        if ((held[2 * kind] || held[2 * kind + 1]) && r->holding[kind]++ < listed_holders)
+            r->holding_at[kind][r->holding[kind] - 1] = at;
     const char head[] = {'p', ' ', static_cast<char>('0' + piece->fate), ' ', any ? '1' : '0', ' '};
     std::memcpy(r->bytes + r->used, head, sizeof head);
     r->used += sizeof head;
@@ -217,12 +234,8 @@ void explain(std::FILE* in, std::FILE* echo, std::FILE* out, unsigned long long 
     for (s2& entry : table)
         entry = s2{};
     total = tally{};
-    std::fputs("n", out);
-    for (const char* name : figure_names)
-        std::fprintf(out, " %s", name);
-    std::fputc('\n', out);
 
-    static reading r;
+    static reading r;  // large: not on the stack, nor made anew
     r.out = out;
     r.line = 1;
     r.part = 0;
@@ -230,12 +243,33 @@ void explain(std::FILE* in, std::FILE* echo, std::FILE* out, unsigned long long 
     r.written = 0;
     r.budget = listed_bytes;
     r.unlisted = 0;
+    for (long long& count : r.dropped)
+        count = 0;
+    for (long long& count : r.holding)
+        count = 0;
     watch_pieces(record_piece, &r);
     read_lines(in, echo, table, &total.lines);
     watch_pieces(nullptr, nullptr);
     hand_on(&r);
+
+    std::fputs("n", out);
+    for (const char* name : figure_names)
+        std::fprintf(out, " %s", name);
+    std::fputc('\n', out);
     if (r.unlisted > 0)
         std::fprintf(out, "x %lld\n", r.unlisted);
+    std::fprintf(out, "d %lld %lld %lld\n", r.dropped[piece_empty], r.dropped[piece_second_space],
+                 r.dropped[piece_comment]);
+    std::fputc('a', out);
+    for (int i = 0; i < total.lines && i < window_entries; ++i)
+        std::fprintf(out, " %llu", r.examined_at[i]);
+    std::fputc('\n', out);
+    for (int kind = 0; kind < 3; ++kind) {
+        std::fprintf(out, "b %d %lld", kind, r.holding[kind]);
+        for (long long i = 0; i < r.holding[kind] && i < listed_holders; ++i)
+            std::fprintf(out, " %llu", r.holding_at[kind][i]);
+        std::fputc('\n', out);
+    }
 
     int examined = total.lines < window_entries ? total.lines : window_entries;
     for (int i = 0; i < examined; ++i) {
@@ -261,6 +295,8 @@ void explain(std::FILE* in, std::FILE* echo, std::FILE* out, unsigned long long 
         }
         std::fputc('\n', out);
     }
+    // Last, where the summary starts: the page reads it from the end.
+    std::fprintf(out, "z %llu\n", r.written);
 }
 
 // The page's way in: the input as the program reads it, the explanation on

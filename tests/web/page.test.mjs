@@ -496,6 +496,24 @@ test('why: every figure\'s control is reached by Tab and opened by Enter', async
     }
 });
 
+test('why: the lines as read show each piece, its echo number or why it was dropped', async () => {
+    // A line of 1,000 bytes is read as 999 and 1; then 500 lines, of which the
+    // last two accepted are past the 500 examined; then an empty line.
+    await page.goto(page_url);
+    await ways_in.file(Buffer.from('a'.repeat(1000) + '\n' + 'x;\n'.repeat(500) + '\n'));
+    await page.waitForFunction(() => current.explanation && current.explanation.pieces);
+    const rows = async () => (await page.textContent('#read-rows')).split('\n').map((row) => row.replace(/ +/g, ' '));
+    const first = await rows();
+    assert.equal(first[0], 'line 1 echo 1 | ' + 'a'.repeat(999));
+    assert.equal(first[1], 'line 1.2 echo 2 | a');
+    assert.equal(first[2], 'line 2 echo 3 | x;');
+    await page.$eval('#read', (view) => { view.scrollTop = view.scrollHeight; });
+    await page.waitForFunction(() => document.getElementById('read-rows').textContent.includes('line 502'));
+    assert.deepEqual((await rows()).slice(-3), [
+        'line 500 echo 501, not examined | x;', 'line 501 echo 502, not examined | x;',
+        'line 502 dropped: an empty line | ']);
+});
+
 test('why: a 100 MB input is explained while the page stays responsive', async () => {
     const file = scratch_file(Buffer.alloc(100e6, '\tint value = compute(first, second);\n'));
     await page.goto(page_url);
