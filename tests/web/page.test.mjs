@@ -464,6 +464,22 @@ test('why: the printf figure lists the lines that hold "printf(", one each', asy
     assert.match(await page.textContent('#why'), /together 3, the figure/);
 });
 
+test('why: the variables total shows its parts, and a part can be chosen in turn', async () => {
+    await explained_example();
+    await why_of('Total num of variables used');
+    // From the report: 3 float and 3 int variables after 1 float and 2 int
+    // functions are taken off their declarations, and 1 char: 4 + 5 + 1 - 2 - 1 = 7.
+    const parts = await page.evaluate(() => [...document.querySelectorAll('#why .parts button')].map((b) => b.textContent));
+    assert.deepEqual(parts, ['− "int " with a "(" after it (2)', '− "float " on a line that holds a "(" (1)',
+                             '+ float declarations (4)', '+ int declarations (5)', '+ char declarations (1)']);
+    await page.evaluate(() => [...document.querySelectorAll('#why .parts button')][4].click());
+    await page.waitForFunction(() => document.getElementById('why-heading').textContent === 'Why “char declarations”');
+    const [rows] = await page.evaluate(() => [...document.querySelectorAll('#why table')].map((table) =>
+        [...table.tBodies[0].rows].map((row) => [...row.cells].map((cell) => cell.textContent))));
+    const char_lines = example_lines().filter((line) => line.echo && line.text.includes('char '));
+    assert.deepEqual(rows.map((row) => row[0]), char_lines.map((line) => String(line.line)));
+});
+
 test('why: every figure\'s control is reached by Tab and opened by Enter', async () => {
     // A page of its own has the focus, which other tests' pages took.
     const keys = await page.context().newPage();
