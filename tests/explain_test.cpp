@@ -12,6 +12,7 @@
 
 #include "explain.h"
 #include "stream_text.h"
+#include "tally_text.h"
 
 namespace {
 
@@ -148,24 +149,19 @@ void expect_accounted_for(const std::string& input)
     tally t = program_tally(input);
     ASSERT_EQ(e.names.size(), e.total.size());
     // The report's figures, as the program finds them.
-    const std::pair<const char*, int> figures[] = {
-        {"lines", t.lines}, {"printf_calls", t.printf_calls}, {"scanf_calls", t.scanf_calls},
-        {"fscanf_calls", t.fscanf_calls}, {"fgets_calls", t.fgets_calls},
-        {"fputs_calls", t.fputs_calls}, {"puts_calls", t.puts_calls}, {"gets_calls", t.gets_calls},
-        {"void_functions", t.void_functions}, {"int_functions", t.int_functions},
-        {"float_functions", t.float_functions}, {"curly_balance", t.curly_balance},
-        {"curve_balance", t.curve_balance}, {"long_balance", t.long_balance},
-        {"float_declared", t.float_declared}, {"int_declared", t.int_declared},
-        {"char_declared", t.char_declared}, {"built_in_functions", built_in_functions(&t)},
-        {"variables_used", variables_used(&t)}, {"float_variables", float_variables(&t)},
-        {"int_variables", int_variables(&t)},
-    };
-    for (auto [name, value] : figures) {
+    std::vector<std::pair<std::string, int>> figures;
+    for (const named_counter& c : named_counters)
+        figures.emplace_back(c.name, t.*c.counter);
+    figures.insert(figures.end(), {{"built_in_functions", built_in_functions(&t)},
+                                   {"variables_used", variables_used(&t)},
+                                   {"float_variables", float_variables(&t)},
+                                   {"int_variables", int_variables(&t)}});
+    for (const auto& [name, value] : figures) {
         EXPECT_EQ(e.figure(e.total, name), value) << name;
         int sum = 0;
         for (const auto& [echo_number, share] : e.shares)
             sum += e.figure(share, name);
-        if (std::string(name) != "lines") {  // lines past the examined ones count too
+        if (name != "lines") {  // lines past the examined ones count too
             EXPECT_EQ(sum, value) << name;
         }
     }

@@ -5,40 +5,41 @@
 #include "explain.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
 // The counters, in the tally's order, then the report's other figures.
+struct named_counter {
+    const char* name;
+    int tally::*member;
+};
 constexpr int counters = 17;
-constexpr int figures = counters + 4;
-const char* const figure_names[figures] = {
-    "lines", "void_functions", "int_functions", "float_functions", "printf_calls",
-    "scanf_calls", "fscanf_calls", "fgets_calls", "fputs_calls", "puts_calls", "gets_calls",
-    "curly_balance", "curve_balance", "long_balance", "float_declared", "int_declared",
-    "char_declared", "built_in_functions", "variables_used", "float_variables", "int_variables",
+const named_counter counter_names[counters] = {
+    {"lines", &tally::lines}, {"void_functions", &tally::void_functions},
+    {"int_functions", &tally::int_functions}, {"float_functions", &tally::float_functions},
+    {"printf_calls", &tally::printf_calls}, {"scanf_calls", &tally::scanf_calls},
+    {"fscanf_calls", &tally::fscanf_calls}, {"fgets_calls", &tally::fgets_calls},
+    {"fputs_calls", &tally::fputs_calls}, {"puts_calls", &tally::puts_calls},
+    {"gets_calls", &tally::gets_calls}, {"curly_balance", &tally::curly_balance},
+    {"curve_balance", &tally::curve_balance}, {"long_balance", &tally::long_balance},
+    {"float_declared", &tally::float_declared}, {"int_declared", &tally::int_declared},
+    {"char_declared", &tally::char_declared},
 };
 
-int* counter(tally* t, int k)
-{
-    int* all[counters] = {
-        &t->lines, &t->void_functions, &t->int_functions, &t->float_functions,
-        &t->printf_calls, &t->scanf_calls, &t->fscanf_calls, &t->fgets_calls, &t->fputs_calls,
-        &t->puts_calls, &t->gets_calls, &t->curly_balance, &t->curve_balance, &t->long_balance,
-        &t->float_declared, &t->int_declared, &t->char_declared,
-    };
-    return all[k];
-}
+struct named_total {
+    const char* name;
+    int (*of)(const tally*);
+};
+const named_total total_names[] = {
+    {"built_in_functions", built_in_functions}, {"variables_used", variables_used},
+    {"float_variables", float_variables}, {"int_variables", int_variables},
+};
+constexpr int figures = counters + static_cast<int>(std::size(total_names));
 
-int figure(const tally* t, int k)
-{
-    switch (k - counters) {
-    case 0: return built_in_functions(t);
-    case 1: return variables_used(t);
-    case 2: return float_variables(t);
-    case 3: return int_variables(t);
-    default: return *counter(const_cast<tally*>(t), k);
-    }
-}
+const char* figure_name(int k) { return k < counters ? counter_names[k].name : total_names[k - counters].name; }
+
+int figure(const tally* t, int k) { return k < counters ? t->*counter_names[k].member : total_names[k - counters].of(t); }
 
 void print_figures(std::FILE* out, const tally* t)
 {
@@ -55,6 +56,7 @@ void run_chk(const s2* table, tally* t)
 }
 
 const char brackets[] = "{}()[]";
+int tally::*const balances[3] = {&tally::curly_balance, &tally::curve_balance, &tally::long_balance};
 
 constexpr int listed_holders = 1000;  // of each kind of bracket
 
@@ -132,16 +134,16 @@ void record_piece(void* context, const piece_seen* piece)
     bool any = false;
     if (piece->fate != piece_accepted)
         for (int k = 0; k < 6; ++k)
-            for (const char* at = piece->bytes, *end = at + piece->length;
-                 (at = static_cast<const char*>(std::memchr(at, brackets[k], end - at))); ++at) {
+            for (const char* found = piece->bytes, *end = found + piece->length;
+                 (found = static_cast<const char*>(std::memchr(found, brackets[k], end - found))); ++found) {
                 ++held[k];
                 any = true;
             }
-    // The fate and whether a dropped piece held a bracket stand at fixed
-    // places, so that most records need not be read further.
     for (int kind = 0; kind < 3 && any; ++kind)
         if ((held[2 * kind] || held[2 * kind + 1]) && r->holding[kind]++ < listed_holders)
             r->holding_at[kind][r->holding[kind] - 1] = at;
+    // The fate and whether a dropped piece held a bracket stand at fixed
+    // places, so that most records need not be read further.
     const char head[] = {'p', ' ', static_cast<char>('0' + piece->fate), ' ', any ? '1' : '0', ' '};
     std::memcpy(r->bytes + r->used, head, sizeof head);
     r->used += sizeof head;
@@ -163,7 +165,8 @@ void record_piece(void* context, const piece_seen* piece)
 
 // The brackets of line that the scanner passed over: whether the one at j
 // is counted depends only on the bytes before it, so the line cut behind
-// j tells.
+// j tells, against the line cut behind the bracket before, which holds the
+// same brackets but that one.
 void print_uncounted(std::FILE* out, const s2* line, int echo)
 {
     static s2 cut;
@@ -173,19 +176,16 @@ void print_uncounted(std::FILE* out, const s2* line, int echo)
         if (!std::strchr(brackets, line->text[j]) || line->text[j] == '\0')
             continue;
         cut = *line;
-        cut.length = j;
-        cut.text[j] = '\0';
-        line_share(&cut, &before);
-        tally with{};
-        cut.text[j] = line->text[j];
         cut.length = j + 1;
         cut.text[j + 1] = '\0';
+        tally with{};
         line_share(&cut, &with);
         if (with.curly_balance == before.curly_balance && with.curve_balance == before.curve_balance &&
             with.long_balance == before.long_balance) {
             std::fprintf(out, any ? " %d" : "u %d %d", any ? j : echo, j);
             any = true;
         }
+        before = with;
     }
     if (any)
         std::fputc('\n', out);
@@ -208,7 +208,7 @@ bool passes_brackets(const s2* line)
             }
             tally alone{};
             line_share(&only, &alone);
-            int counted = *counter(&alone, 11 + kind);
+            int counted = alone.*balances[kind];
             if ((side == 0 ? counted : -counted) != held[side])
                 return true;
         }
@@ -252,16 +252,17 @@ void explain(std::FILE* in, std::FILE* echo, std::FILE* out, unsigned long long 
     watch_pieces(nullptr, nullptr);
     hand_on(&r);
 
+    int examined = total.lines < window_entries ? total.lines : window_entries;
     std::fputs("n", out);
-    for (const char* name : figure_names)
-        std::fprintf(out, " %s", name);
+    for (int k = 0; k < figures; ++k)
+        std::fprintf(out, " %s", figure_name(k));
     std::fputc('\n', out);
     if (r.unlisted > 0)
         std::fprintf(out, "x %lld\n", r.unlisted);
     std::fprintf(out, "d %lld %lld %lld\n", r.dropped[piece_empty], r.dropped[piece_second_space],
                  r.dropped[piece_comment]);
     std::fputc('a', out);
-    for (int i = 0; i < total.lines && i < window_entries; ++i)
+    for (int i = 0; i < examined; ++i)
         std::fprintf(out, " %llu", r.examined_at[i]);
     std::fputc('\n', out);
     for (int kind = 0; kind < 3; ++kind) {
@@ -271,7 +272,6 @@ void explain(std::FILE* in, std::FILE* echo, std::FILE* out, unsigned long long 
         std::fputc('\n', out);
     }
 
-    int examined = total.lines < window_entries ? total.lines : window_entries;
     for (int i = 0; i < examined; ++i) {
         tally share{};
         line_share(&table[i], &share);
@@ -287,10 +287,10 @@ void explain(std::FILE* in, std::FILE* echo, std::FILE* out, unsigned long long 
     print_figures(out, &total);
     std::fputc('\n', out);
     for (int k = counters; k < figures; ++k) {
-        std::fprintf(out, "c %s", figure_names[k]);
-        for (int j = 0; j < counters; ++j) {
+        std::fprintf(out, "c %s", figure_name(k));
+        for (const named_counter& c : counter_names) {
             tally unit{};
-            *counter(&unit, j) = 1;
+            unit.*c.member = 1;
             std::fprintf(out, " %d", figure(&unit, k));
         }
         std::fputc('\n', out);
