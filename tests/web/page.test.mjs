@@ -454,6 +454,17 @@ test('why: the curve brackets of the example are short by the ")" of dropped lin
         await page.locator('#why').screenshot({path: process.env.CFACTS_SCREENSHOT.replace(/page\.png$/, 'why.png')});
 });
 
+test('why: brackets passed over in a declaration are marked where they stand, after a character of two bytes', async () => {
+    // "int " reaches to the ";": neither bracket of f(x) is counted.
+    await page.goto(page_url);
+    await ways_in.file(Buffer.from('int é = f(x);\nputs(s);\n'));
+    await page.locator('#report .figure').first().waitFor();
+    const [counted] = await why_of('curve brackets');
+    assert.deepEqual(counted, [['1', '1', '0', '0', 'int é = f(x);']]);
+    assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('#why table mark')].map((m) => m.textContent)),
+                     ['(', ')']);
+});
+
 test('why: the printf figure lists the lines that hold "printf(", one each', async () => {
     await explained_example();
     const [rows] = await why_of('"printf" function');
