@@ -113,18 +113,16 @@ function new_context(session, first_window, viewport)
                 throw new Error(error);
             return value;
         };
-        // What the page has fetched and said since it loaded, handed to the listeners once.
+        // What the page has fetched and said since the last look, handed to
+        // the listeners; its own address comes each time.
         const gather = async () => {
-            const {fetched, errors} = await run(`return {
-                fetched: performance.getEntries().filter((entry) => 'initiatorType' in entry).map((entry) => entry.name),
-                errors: (window.webdriver_errors || []).splice(0)}`).catch(() => ({fetched: [], errors: []}));
-            if (!page.fetched_from || page.fetched_from !== fetched[0]) {
-                page.fetched_from = fetched[0];
-                page.fetched_count = 0;
-            }
-            for (const url of fetched.slice(page.fetched_count))
+            const {fetched, errors} = await run(`const fetched = performance.getEntries()
+                    .filter((entry) => 'initiatorType' in entry).map((entry) => entry.name);
+                performance.clearResourceTimings();
+                return {fetched, errors: (window.webdriver_errors || []).splice(0)};`)
+                .catch(() => ({fetched: [], errors: []}));
+            for (const url of fetched)
                 listeners.request.forEach((listener) => listener({url: () => url}));
-            page.fetched_count = fetched.length;
             for (const text of errors)
                 listeners.pageerror.forEach((listener) => listener(new Error(text)));
         };
