@@ -54,7 +54,6 @@ struct piece_seen {
     piece_fate fate;
     const char* bytes;   // the piece as read, CR LF as LF
     std::size_t length;
-    std::size_t kept;    // accepted: the bytes stored and echoed, before a '\n' put back after a cut
     int line;            // accepted: its number in the echo
 };
 using piece_watcher = void (*)(void* context, const piece_seen* piece);

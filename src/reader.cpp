@@ -173,9 +173,9 @@ piece_fate fate_of(const char* piece, std::size_t length)
 piece_watcher watcher;
 void* watcher_context;
 
-void tell_watcher(piece_fate fate, const char* piece, std::size_t length, std::size_t kept, int line)
+void tell_watcher(piece_fate fate, const char* piece, std::size_t length, int line)
 {
-    piece_seen seen = {fate, piece, length, kept, line};
+    piece_seen seen = {fate, piece, length, line};
     watcher(watcher_context, &seen);
 }
 
@@ -309,7 +309,7 @@ void read_lines(std::FILE* in_stream, std::FILE* out_stream, s2* table, int* lin
         piece_fate fate = fate_of(piece, length);
         if (fate != piece_accepted) {
             if (watcher)
-                tell_watcher(fate, piece, length, 0, 0);
+                tell_watcher(fate, piece, length, 0);
             continue;
         }
         if (*lines == INT_MAX)
@@ -328,7 +328,7 @@ void read_lines(std::FILE* in_stream, std::FILE* out_stream, s2* table, int* lin
             store(&table[*lines - 1], piece, kept, cut);
         write_echo(&out, piece, kept, cut);
         if (watcher)
-            tell_watcher(piece_accepted, piece, length, kept, *lines);
+            tell_watcher(piece_accepted, piece, length, *lines);
     }
     if (in.error)
         stop_reading(&out, in.error);
