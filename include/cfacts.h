@@ -72,6 +72,36 @@ void chk(const s2* table, int* int_functions, int* curve_balance, int* printf_ca
 // Prints the four-section report of t to out.
 void print_report(const tally* t, std::FILE* out);
 
+// The figure a message of the report shows, for whoever wants to show why.
+enum report_figure {
+    figure_none,  // a heading
+    figure_lines,
+    figure_built_in_functions,
+    figure_variables_used,
+    figure_void_functions,
+    figure_int_functions,
+    figure_float_functions,
+    figure_printf_calls,
+    figure_scanf_calls,
+    figure_fscanf_calls,
+    figure_fgets_calls,
+    figure_fputs_calls,
+    figure_puts_calls,
+    figure_gets_calls,
+    figure_curly_balance,
+    figure_curve_balance,
+    figure_long_balance,
+    figure_float_variables,
+    figure_int_variables,
+    figure_char_declared,
+};
+// message is the format the report prints with value, at most one "%d" in it.
+using report_watcher = void (*)(void* context, report_figure figure, const char* message, int value);
+
+// From now on print_report tells watcher of each message right before
+// printing it; a null watcher, as at start, is told nothing.
+void watch_report(report_watcher watcher, void* context);
+
 // The figures the report works out from several counters.
 int built_in_functions(const tally* t);  // puts and gets not among them
 int variables_used(const tally* t);

@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,44 @@ std::string report(const tally& t)
     std::FILE* out = empty_stream();
     print_report(&t, out);
     return text_of(out);
+}
+
+struct told_message {
+    report_figure figure;
+    std::string message;
+    int value;
+};
+
+bool operator==(const told_message& a, const told_message& b)
+{
+    return a.figure == b.figure && a.message == b.message && a.value == b.value;
+}
+
+void PrintTo(const told_message& m, std::ostream* os)
+{
+    *os << "{" << m.figure << ", " << testing::PrintToString(m.message) << ", " << m.value << "}";
+}
+
+void keep_message(void* context, report_figure figure, const char* message, int value)
+{
+    static_cast<std::vector<told_message>*>(context)->push_back({figure, message, value});
+}
+
+// What print_report tells a watcher while it prints the report of t.
+std::vector<told_message> told(const tally& t)
+{
+    std::vector<told_message> messages;
+    watch_report(keep_message, &messages);
+    report(t);
+    watch_report(nullptr, nullptr);
+    return messages;
+}
+
+std::string formatted(const told_message& m)
+{
+    char text[256];
+    int length = std::snprintf(text, sizeof text, m.message.c_str(), m.value);
+    return std::string(text, length);
 }
 
 const std::string basic_heading =
@@ -57,6 +96,15 @@ TEST_P(sections, print_exactly)
     EXPECT_EQ(report(tally_from_text(c.counters)),
               c.basic + functions_heading + c.functions + brackets_heading + c.brackets +
                   variables_heading + c.variables);
+}
+
+TEST_P(sections, are_told_to_a_watcher_as_printed)
+{
+    tally t = tally_from_text(GetParam().counters);
+    std::string told_text;
+    for (const told_message& m : told(t))
+        told_text += formatted(m);
+    EXPECT_EQ(told_text, report(t));
 }
 
 INSTANTIATE_TEST_SUITE_P(report, sections, testing::Values(
@@ -119,5 +167,64 @@ INSTANTIATE_TEST_SUITE_P(report, sections, testing::Values(
                 all_closed,
                 "\n\tthe num of floats variables used are ---> 0"
                 "\n\tno int variables used\n\tno char variables used"}));
+
+struct told_case {
+    const char* counters;
+    std::vector<told_message> messages;
+};
+
+void PrintTo(const told_case& c, std::ostream* os) { *os << c.counters; }
+
+class watched : public testing::TestWithParam<told_case> {};
+
+TEST_P(watched, is_told_each_message_with_its_figure)
+{
+    EXPECT_EQ(told(tally_from_text(GetParam().counters)), GetParam().messages);
+}
+
+// Worked out from the report's rules: a count of 0 has no line, a negative
+// balance prints its opposite, the float line tests the raw count.
+INSTANTIATE_TEST_SUITE_P(report, watched, testing::Values(
+    told_case{"lines=3 printf_calls=2 curly_balance=-1 float_functions=1 float_declared=1",
+              {{figure_none, basic_heading, 0},
+               {figure_lines, "\n\tTotal num of lines-->\t\t        %d", 3},
+               {figure_built_in_functions, "\n\tTotal built in functions used-->\t%d", 2},
+               {figure_variables_used, "\n\tTotal num of variables used-->\t\t%d", 0},
+               {figure_none, functions_heading, 0},
+               {figure_float_functions, "\n\tTotal number of \"float\" fuctions-->     %d", 1},
+               {figure_printf_calls, "\n\tTotal number of \"printf\" function-->       %d", 2},
+               {figure_none, brackets_heading, 0},
+               {figure_curly_balance, "\n\t%d openning curly bracket is missing", 1},
+               {figure_curve_balance, "\n\tcurve brackets are perfectly closed", 0},
+               {figure_long_balance, "\n\tlong brackets are perfectly closed", 0},
+               {figure_none, variables_heading, 0},
+               {figure_float_variables, "\n\tthe num of floats variables used are ---> %d", 0},
+               {figure_int_variables, "\n\tno int variables used", 0},
+               {figure_char_declared, "\n\tno char variables used", 0}}},
+    told_case{"gets_calls=4 long_balance=2 int_functions=1 int_declared=3 char_declared=1",
+              {{figure_none, basic_heading, 0},
+               {figure_lines, "\n\tTotal num of lines-->\t\t        %d", 0},
+               {figure_built_in_functions, "\n\tTotal built in functions used-->\t%d", 0},
+               {figure_variables_used, "\n\tTotal num of variables used-->\t\t%d", 3},
+               {figure_none, functions_heading, 0},
+               {figure_int_functions, "\n\tTotal number of \"integer\" fuctions-->      %d", 1},
+               {figure_gets_calls, "\n\tTotal number of \"gets\" function-->         %d", 4},
+               {figure_none, brackets_heading, 0},
+               {figure_curly_balance, "\n\tcurly brackets are perfectly closed", 0},
+               {figure_curve_balance, "\n\tcurve brackets are perfectly closed", 0},
+               {figure_long_balance, "\n\t%d clossing long bracket is missing ", 2},
+               {figure_none, variables_heading, 0},
+               {figure_float_variables, "\n\tno float variables used", 0},
+               {figure_int_variables, "\n\tthe num of int variables used are --> %d", 2},
+               {figure_char_declared, "\n\tthe num of char variables used are -->%d", 1}}}));
+
+TEST(watching, tells_no_one_once_the_watcher_is_taken_away)
+{
+    std::vector<told_message> messages;
+    watch_report(keep_message, &messages);
+    watch_report(nullptr, nullptr);
+    report(tally_from_text("lines=2 curve_balance=1"));
+    EXPECT_TRUE(messages.empty());
+}
 
 }  // namespace
