@@ -298,19 +298,3 @@ void explain(std::FILE* in, std::FILE* echo, std::FILE* out, unsigned long long 
     // Last, where the summary starts: the page reads it from the end.
     std::fprintf(out, "z %llu\n", r.written);
 }
-
-// The page's way in: the input as the program reads it, the explanation on
-// standard output, errors as the program reports them.
-extern "C" int cfacts_explain()
-{
-    std::FILE* in = std::fopen("test program1.cpp", "rb");
-    std::FILE* echo = std::fopen("/dev/null", "w");
-    if (!in || !echo) {
-        std::perror("cfacts: cannot open \"test program1.cpp\"");
-        return 1;
-    }
-    explain(in, echo, stdout, 1ull << 28);
-    std::fclose(echo);
-    std::fclose(in);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-}

@@ -1,0 +1,103 @@
+// The page's ways in: the program reads its input and writes its output
+// through functions that the worker hands to the module when it makes it
+// (cfacts_input, cfacts_output, cfacts_report_starts), over C streams of its
+// own, so that nothing depends on how emscripten keeps files.
+#include <cerrno>
+#include <cstdio>
+
+#include <emscripten/em_js.h>
+
+#include "cfacts.h"
+#include "explain.h"
+
+namespace {
+
+// At most room bytes of the input into to: fewer when a piece ends, 0 at
+// its end, -1 when a piece could not be read. The program sleeps here
+// while the piece it needs is on its way.
+EM_ASYNC_JS(int, take_input, (char* to, int room), {
+    const bytes = await Module.cfacts_input(room);
+    if (!bytes)
+        return -1;
+    HEAPU8.set(bytes, to >>> 0);
+    return bytes.length;
+});
+
+EM_JS(void, give_output, (const char* bytes, int length), {
+    Module.cfacts_output(HEAPU8.subarray(bytes >>> 0, (bytes >>> 0) + length));
+});
+
+EM_JS(void, tell_report_starts, (), { Module.cfacts_report_starts(); });
+
+ssize_t read_input(void*, char* to, std::size_t room)
+{
+    int got = take_input(to, room > 1 << 30 ? 1 << 30 : static_cast<int>(room));
+    if (got < 0)
+        errno = EIO;
+    return got;
+}
+
+ssize_t write_output(void*, const char* bytes, std::size_t length)
+{
+    give_output(bytes, static_cast<int>(length));
+    return static_cast<ssize_t>(length);
+}
+
+// Unbuffered: the reader reads in blocks of its own, and every read then
+// goes straight to the page.
+std::FILE* input()
+{
+    std::FILE* in = fopencookie(nullptr, "rb", {read_input, nullptr, nullptr, nullptr});
+    if (in)
+        std::setvbuf(in, nullptr, _IONBF, 0);
+    return in;
+}
+
+std::FILE* output() { return fopencookie(nullptr, "wb", {nullptr, write_output, nullptr, nullptr}); }
+
+// Writes nothing anywhere: the explanation's echo.
+std::FILE* nowhere() { return fopencookie(nullptr, "wb", {nullptr, nullptr, nullptr, nullptr}); }
+
+bool opened(std::FILE* in, std::FILE* out)
+{
+    if (in && out)
+        return true;
+    std::perror("cfacts: cannot start");
+    return false;
+}
+
+}  // namespace
+
+// The program, as the console runs it, on the page's input.
+extern "C" int cfacts_run()
+{
+    static s2 table[table_entries];
+    static tally t;
+    std::FILE* in = input();
+    std::FILE* out = output();
+    if (!opened(in, out))
+        return 1;
+    read_lines(in, out, table, &t.lines);
+    tell_report_starts();
+    chk(table, &t.int_functions, &t.curve_balance, &t.printf_calls, &t.scanf_calls,
+        &t.fputs_calls, &t.fgets_calls, &t.float_functions, &t.fscanf_calls,
+        &t.curly_balance, &t.long_balance, &t.float_declared, &t.int_declared,
+        &t.char_declared, &t.puts_calls, &t.gets_calls, &t.void_functions);
+    print_report(&t, out);
+    std::fclose(in);
+    return std::fclose(out) == 0 ? 0 : 1;
+}
+
+// Why the report says what it says, on the same input.
+extern "C" int cfacts_explain()
+{
+    std::FILE* in = input();
+    std::FILE* out = output();
+    std::FILE* echo = nowhere();
+    if (!opened(in, out) || !echo)
+        return 1;
+    explain(in, echo, out, 1ull << 28);
+    std::fclose(echo);
+    std::fclose(in);
+    return std::fclose(out) == 0 ? 0 : 1;
+}
