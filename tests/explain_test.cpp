@@ -22,20 +22,43 @@ struct piece_record {
     std::string text;
 };
 
+// Dropped pieces holding brackets of one kind.
+struct holders_record {
+    long long count = -1, opened = -1, closed = -1;
+    std::vector<long long> at;
+};
+
+// Where a listed holder's record starts and where its text holds the kind.
+struct marks_record {
+    long long at;
+    std::vector<int> positions;
+};
+
+struct report_line {
+    std::string name;
+    long long line_from, line_to, shown_from, shown_to;
+};
+
+using by_kind = std::map<int, std::vector<int>>;
+
 struct explanation {
     std::vector<std::string> names;
     std::vector<piece_record> pieces;
-    std::map<int, std::vector<int>> shares;     // by echo number
-    std::map<int, std::vector<int>> uncounted;  // by echo number
+    std::map<int, std::vector<int>> shares;  // by echo number
+    std::map<int, by_kind> counted;          // by echo number
+    std::map<int, by_kind> uncounted;        // by echo number
     std::vector<int> total;
     std::map<std::string, std::vector<int>> coefficients;
     long long unlisted = 0;
     std::vector<long long> dropped;                      // by reason
     std::vector<long long> examined_at;                  // by echo number, from 1
-    std::map<int, std::vector<long long>> holders;      // by kind: the count, then where
+    std::map<int, holders_record> holders;               // by kind
+    std::map<int, std::vector<marks_record>> marks;      // by kind
+    std::vector<report_line> report_lines;
     long long summary_at = -1;
     std::map<long long, std::size_t> piece_at;           // a piece's record, by where it starts
     long long first_summary_record = -1;
+    std::string echo;  // the program's output: the echo, then the report
 
     int figure(const std::vector<int>& values, const std::string& name) const
     {
@@ -63,9 +86,9 @@ explanation explained(const std::string& input, unsigned long long listed_bytes 
     std::FILE* out = empty_stream();
     explain(in, echo, out, listed_bytes);
     std::fclose(in);
-    std::fclose(echo);
     std::string text = text_of(out);
     explanation e;
+    e.echo = text_of(echo);
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t end = text.find('\n', at);
@@ -88,10 +111,17 @@ explanation explained(const std::string& input, unsigned long long listed_bytes 
             p.text = record.substr(head.size() + 1);
             e.piece_at[record_at] = e.pieces.size();
             e.pieces.push_back(p);
-        } else if (kind == "s" || kind == "u") {
+        } else if (kind == "s") {
             int echo_number;
             fields >> echo_number;
-            (kind == "s" ? e.shares : e.uncounted)[echo_number] = numbers(fields);
+            e.shares[echo_number] = numbers(fields);
+        } else if (kind == "k" || kind == "u") {
+            int echo_number, bracket_kind;
+            fields >> echo_number >> bracket_kind;
+            std::vector<int>& positions = (kind == "k" ? e.counted : e.uncounted)[echo_number][bracket_kind];
+            EXPECT_TRUE(positions.empty()) << "twice: " << record;
+            positions = numbers(fields);
+            EXPECT_FALSE(positions.empty()) << "empty: " << record;
         } else if (kind == "x") {
             fields >> e.unlisted;
         } else if (kind == "d") {
@@ -101,7 +131,21 @@ explanation explained(const std::string& input, unsigned long long listed_bytes 
         } else if (kind == "b") {
             int bracket_kind;
             fields >> bracket_kind;
-            e.holders[bracket_kind] = numbers<long long>(fields);
+            EXPECT_EQ(e.holders.count(bracket_kind), 0u) << "twice: " << record;
+            holders_record& h = e.holders[bracket_kind];
+            fields >> h.count >> h.opened >> h.closed;
+            h.at = numbers<long long>(fields);
+        } else if (kind == "h") {
+            int bracket_kind;
+            marks_record m;
+            fields >> bracket_kind >> m.at;
+            m.positions = numbers(fields);
+            e.marks[bracket_kind].push_back(m);
+        } else if (kind == "r") {
+            report_line r;
+            fields >> r.name >> r.line_from >> r.line_to >> r.shown_from >> r.shown_to;
+            EXPECT_TRUE(fields.eof() && !fields.fail()) << record;
+            e.report_lines.push_back(r);
         } else if (kind == "z") {
             fields >> e.summary_at;
         } else if (kind == "t") {
@@ -117,23 +161,100 @@ explanation explained(const std::string& input, unsigned long long listed_bytes 
     return e;
 }
 
-// What the program itself finds: its reader and scanner on the whole input.
-tally program_tally(const std::string& input)
+struct program_run {
+    tally t;
+    std::string echo;
+    std::string report;
+    std::vector<std::string> examined;  // the lines the scanner reads, by echo number from 1
+};
+
+// What the program itself finds: its reader, scanner and report on the whole input.
+program_run run_program(const std::string& input)
 {
     static s2 table[table_entries];
     for (s2& entry : table)
         entry = s2{};
-    tally t{};
+    program_run run{};
+    tally& t = run.t;
     std::FILE* in = stream_of(input);
     std::FILE* echo = empty_stream();
     read_lines(in, echo, table, &t.lines);
     std::fclose(in);
-    std::fclose(echo);
+    run.echo = text_of(echo);
     chk(table, &t.int_functions, &t.curve_balance, &t.printf_calls, &t.scanf_calls,
         &t.fputs_calls, &t.fgets_calls, &t.float_functions, &t.fscanf_calls, &t.curly_balance,
         &t.long_balance, &t.float_declared, &t.int_declared, &t.char_declared, &t.puts_calls,
         &t.gets_calls, &t.void_functions);
-    return t;
+    std::FILE* report = empty_stream();
+    print_report(&t, report);
+    run.report = text_of(report);
+    for (int i = 0; i < std::min(t.lines, window_entries); ++i)
+        run.examined.emplace_back(table[i].text, table[i].length);
+    return run;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Where text holds an opener or a closer of kind.
+std::vector<int> brackets_of(const std::string& text, int kind)
+{
+    std::vector<int> at;
+    for (std::size_t j = 0; j < text.size(); ++j)
+        if (text[j] == "{}()[]"[2 * kind] || text[j] == "{}()[]"[2 * kind + 1])
+            at.push_back(static_cast<int>(j));
+    return at;
+}
+
+// Every line of the report that shows a figure has its record, which says
+// where the line is and which part of it is the figure.
+void expect_report_lines(const explanation& e, const program_run& run,
+                         const std::vector<std::pair<std::string, int>>& figures)
+{
+    const std::string& report = run.report;
+    // The lines that show a figure are those under a heading, opened by a tab.
+    std::vector<std::pair<long long, long long>> tabbed, said;
+    for (std::size_t from = 0; from <= report.size();) {
+        std::size_t to = std::min(report.find('\n', from), report.size());
+        if (to > from && report[from] == '\t')
+            tabbed.emplace_back(from, to);
+        from = to + 1;
+    }
+    std::map<std::string, int> records;
+    for (const report_line& r : e.report_lines) {
+        said.emplace_back(r.line_from, r.line_to);
+        ++records[r.name];
+        auto figure = std::find_if(figures.begin(), figures.end(),
+                                   [&](const auto& f) { return f.first == r.name; });
+        ASSERT_NE(figure, figures.end()) << r.name;
+        ASSERT_TRUE(0 < r.line_from && r.line_from <= r.shown_from && r.shown_from < r.shown_to &&
+                    r.shown_to <= r.line_to &&
+                    r.line_to <= static_cast<long long>(report.size()))
+            << r.name;
+        std::string line = report.substr(r.line_from, r.line_to - r.line_from);
+        std::string shown = report.substr(r.shown_from, r.shown_to - r.shown_from);
+        if (std::any_of(line.begin(), line.end(), is_digit)) {
+            // A balance is printed as how many brackets are missing.
+            int value = figure->second;
+            bool balance = r.name.size() > 8 && r.name.compare(r.name.size() - 8, 8, "_balance") == 0;
+            EXPECT_EQ(shown, std::to_string(balance && value < 0 ? -value : value)) << line;
+            EXPECT_FALSE(is_digit(report[r.shown_from - 1]) || is_digit(report[r.shown_to])) << line;
+        } else {
+            std::size_t words_end = line.find_last_not_of(' ') + 1;
+            EXPECT_EQ(shown, line.substr(1, words_end - 1)) << line;
+        }
+    }
+    EXPECT_EQ(said, tabbed);
+    // A count of functions or calls has a line when it is not 0; every
+    // other figure but the raw declaration counts always has one.
+    std::map<std::string, int> expected;
+    for (const auto& [name, value] : figures) {
+        bool counted_only = name == "float_declared" || name == "int_declared";
+        bool when_used = name.find("_functions") != std::string::npos && name != "built_in_functions";
+        when_used = when_used || name.find("_calls") != std::string::npos;
+        if (!counted_only && (!when_used || value > 0))
+            expected[name] = 1;
+    }
+    EXPECT_EQ(records, expected);
 }
 
 std::string with_lf(std::string text)
@@ -146,7 +267,9 @@ std::string with_lf(std::string text)
 void expect_accounted_for(const std::string& input)
 {
     explanation e = explained(input);
-    tally t = program_tally(input);
+    program_run run = run_program(input);
+    const tally& t = run.t;
+    EXPECT_EQ(e.echo, run.echo + run.report);
     ASSERT_EQ(e.names.size(), e.total.size());
     // The report's figures, as the program finds them.
     std::vector<std::pair<std::string, int>> figures;
@@ -165,6 +288,7 @@ void expect_accounted_for(const std::string& input)
             EXPECT_EQ(sum, value) << name;
         }
     }
+    expect_report_lines(e, run, figures);
 
     // Every byte of the input is in a piece, in order; the accepted ones are
     // numbered from 1; each dropped one shows its reason.
@@ -210,19 +334,66 @@ void expect_accounted_for(const std::string& input)
     for (int fate = 1; fate <= 3; ++fate)
         EXPECT_EQ(e.dropped[fate - 1], std::count_if(e.pieces.begin(), e.pieces.end(),
                                                      [&](const piece_record& p) { return p.fate == fate; }));
+    // The dropped pieces holding each kind of bracket, how many brackets
+    // they hold, and where the first 1000 are and hold them.
     for (int kind = 0; kind < 3; ++kind) {
         std::vector<long long> holding;
+        long long opened = 0, closed = 0;
         for (const auto& [where, index] : e.piece_at) {
             const piece_record& p = e.pieces[index];
             if (p.fate != 0 && (p.brackets[2 * kind] || p.brackets[2 * kind + 1]))
                 holding.push_back(where);
+            if (p.fate != 0) {
+                opened += p.brackets[2 * kind];
+                closed += p.brackets[2 * kind + 1];
+            }
         }
-        std::vector<long long> said = e.holders[kind];
-        ASSERT_FALSE(said.empty());
-        EXPECT_EQ(said[0], static_cast<long long>(holding.size()));
+        ASSERT_EQ(e.holders.count(kind), 1u) << kind;
+        const holders_record& said = e.holders.at(kind);
+        EXPECT_EQ(said.count, static_cast<long long>(holding.size()));
+        EXPECT_EQ(said.opened, opened);
+        EXPECT_EQ(said.closed, closed);
         if (holding.size() > 1000)
             holding.resize(1000);
-        EXPECT_EQ(std::vector<long long>(said.begin() + 1, said.end()), holding);
+        EXPECT_EQ(said.at, holding);
+        const std::vector<marks_record> none;
+        const std::vector<marks_record>& marks = e.marks.count(kind) ? e.marks.at(kind) : none;
+        ASSERT_EQ(marks.size(), holding.size()) << kind;
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            EXPECT_EQ(marks[i].at, holding[i]);
+            EXPECT_EQ(marks[i].positions, brackets_of(e.pieces[e.piece_at.at(holding[i])].text, kind));
+        }
+    }
+    EXPECT_EQ(e.marks.size(), static_cast<std::size_t>(std::count_if(
+        e.holders.begin(), e.holders.end(), [](const auto& h) { return !h.second.at.empty(); })));
+
+    // Each examined line's brackets of each kind, counted or passed over,
+    // the counted ones making its share of the balance.
+    for (const auto& [echo_number, kinds] : e.counted)
+        EXPECT_TRUE(echo_number >= 1 && echo_number <= static_cast<int>(run.examined.size())) << echo_number;
+    for (const auto& [echo_number, kinds] : e.uncounted)
+        EXPECT_TRUE(echo_number >= 1 && echo_number <= static_cast<int>(run.examined.size())) << echo_number;
+    for (std::size_t i = 0; i < run.examined.size() && i < e.examined_at.size(); ++i) {
+        int echo_number = static_cast<int>(i + 1);
+        const std::string& text = run.examined[i];
+        const std::string& record_text = e.pieces[e.piece_at[e.examined_at[i]]].text;
+        for (int kind = 0; kind < 3; ++kind) {
+            SCOPED_TRACE(testing::Message() << "line " << echo_number << " kind " << kind);
+            std::vector<int> counted = e.counted[echo_number][kind];
+            std::vector<int> passed = e.uncounted[echo_number][kind];
+            std::vector<int> both = counted;
+            both.insert(both.end(), passed.begin(), passed.end());
+            std::sort(both.begin(), both.end());
+            EXPECT_EQ(both, brackets_of(text, kind));
+            int balance = 0;
+            for (int at : both) {
+                EXPECT_EQ(record_text.at(at), text[at]);
+                if (std::find(counted.begin(), counted.end(), at) != counted.end())
+                    balance += text[at] == "{}()[]"[2 * kind] ? 1 : -1;
+            }
+            const char* const balances[] = {"curly_balance", "curve_balance", "long_balance"};
+            EXPECT_EQ(balance, e.figure(e.shares[echo_number], balances[kind]));
+        }
     }
     EXPECT_EQ(accepted, t.lines);
     EXPECT_EQ(static_cast<int>(e.shares.size()), std::min(t.lines, window_entries));
@@ -275,7 +446,8 @@ TEST(explain, accounts_for_generated_inputs)
 struct hand_case {
     const char* line;
     std::map<std::string, int> share;  // the figures it changes; all others 0
-    std::vector<int> uncounted;
+    by_kind counted;                   // where its brackets are, by kind
+    by_kind uncounted;
 };
 
 class explain_lines : public testing::TestWithParam<hand_case> {};
@@ -290,27 +462,143 @@ TEST_P(explain_lines, share_of_one_line)
         EXPECT_EQ(e.figure(e.shares[1], name), expected == GetParam().share.end() ? 0 : expected->second)
             << name;
     }
+    EXPECT_EQ(e.counted[1], GetParam().counted);
     EXPECT_EQ(e.uncounted[1], GetParam().uncounted);
 }
 
 INSTANTIATE_TEST_SUITE_P(hand_made, explain_lines, testing::Values(
     // The declaration hides the prototype's brackets; the second pass finds its '('.
-    hand_case{"int f(int a);\n", {{"lines", 1}, {"int_declared", 1}, {"int_functions", 1}}, {5, 11}},
+    hand_case{"int f(int a);\n", {{"lines", 1}, {"int_declared", 1}, {"int_functions", 1}}, {},
+              {{1, {5, 11}}}},
     // The call in a declaration is not counted, its comma is.
     hand_case{"int n = scanf(\"%d\", &x);\n",
               {{"lines", 1}, {"int_declared", 2}, {"int_functions", 1}, {"variables_used", 1},
-               {"int_variables", 1}}, {13, 22}},
+               {"int_variables", 1}}, {}, {{1, {13, 22}}}},
     hand_case{"fscanf(f, \"%d\", &x);\n",
-              {{"lines", 1}, {"fscanf_calls", 1}, {"scanf_calls", 1}, {"built_in_functions", 2}}, {}},
+              {{"lines", 1}, {"fscanf_calls", 1}, {"scanf_calls", 1}, {"built_in_functions", 2}},
+              {{1, {6, 18}}}, {}},
     hand_case{"puts(\"{[(\");\n",
               {{"lines", 1}, {"puts_calls", 1}, {"curly_balance", 1}, {"curve_balance", 1},
-               {"long_balance", 1}}, {}},
-    // The reader cuts at the first "//", in quotes or not.
+               {"long_balance", 1}}, {{0, {6}}, {1, {4, 8, 10}}, {2, {7}}}, {}},
+    hand_case{"}]);\n", {{"lines", 1}, {"curly_balance", -1}, {"curve_balance", -1}, {"long_balance", -1}},
+              {{0, {0}}, {1, {2}}, {2, {1}}}, {}},
+    // The reader cuts at the first "//", in quotes or not: the ')' behind it is not the line's.
     hand_case{"printf(\"//\");\n",
-              {{"lines", 1}, {"printf_calls", 1}, {"built_in_functions", 1}, {"curve_balance", 1}}, {}},
+              {{"lines", 1}, {"printf_calls", 1}, {"built_in_functions", 1}, {"curve_balance", 1}},
+              {{1, {6}}}, {}},
     hand_case{"float g(void) {\n",
-              {{"lines", 1}, {"float_functions", 1}, {"float_declared", 1}},
-              {7, 12, 14}}));
+              {{"lines", 1}, {"float_functions", 1}, {"float_declared", 1}}, {},
+              {{0, {14}}, {1, {7, 12}}}},
+    // Two commas, three ints; the declaration runs to its ';'.
+    hand_case{"int a[3] = {1, 2, 3};\n",
+              {{"lines", 1}, {"int_declared", 3}, {"variables_used", 3}, {"int_variables", 3}}, {},
+              {{0, {11, 19}}, {2, {5, 7}}}},
+    // Counted up to the declaration, passed over in it.
+    hand_case{"f(x); int g(y);\n", {{"lines", 1}, {"int_declared", 1}, {"int_functions", 1}},
+              {{1, {1, 3}}}, {{1, {11, 13}}}},
+    hand_case{"a[i] = b(c); char s[2] = {1};\n",
+              {{"lines", 1}, {"char_declared", 1}, {"variables_used", 1}},
+              {{1, {8, 10}}, {2, {1, 3}}}, {{0, {25, 27}}, {2, {19, 21}}}}));
+
+TEST(explain, a_declaration_passes_over_its_brackets_and_the_next_line_counts_its_own)
+{
+    const std::string input = "int a[3] = {1, 2, 3};\nf(x);\n";
+    expect_accounted_for(input);
+    explanation e = explained(input);
+    EXPECT_EQ(e.counted.count(1), 0u);
+    EXPECT_EQ(e.uncounted[1], (by_kind{{0, {11, 19}}, {2, {5, 7}}}));
+    EXPECT_EQ(e.counted[2], (by_kind{{1, {1, 3}}}));
+    EXPECT_EQ(e.uncounted.count(2), 0u);
+    for (const char* balance : {"curly_balance", "curve_balance", "long_balance"})
+        EXPECT_EQ(e.figure(e.total, balance), 0) << balance;
+
+    // The report: a heading of 3 + 38 + 1 + 41 bytes, then "\n\t" and the
+    // lines' label, 21 bytes, two tabs and eight spaces before its 2; the
+    // built-in total's line is a tab, 32 bytes and a tab before its 0; the
+    // variables' a tab, 30 bytes and two tabs before its 3. The functions'
+    // heading is 2 + 50 + 1 + 53 bytes, with no line under it, the brackets'
+    // 2 + 49 + 1 + 52, and the curly line's words 35 bytes behind a tab.
+    std::vector<std::string> names;
+    for (const report_line& r : e.report_lines)
+        names.push_back(r.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"lines", "built_in_functions", "variables_used", "curly_balance",
+                                               "curve_balance", "long_balance", "float_variables",
+                                               "int_variables", "char_declared"}));
+    ASSERT_GE(e.report_lines.size(), 4u);
+    const long long expected[4][4] = {
+        {84, 117, 116, 117}, {118, 153, 152, 153}, {154, 188, 187, 188}, {399, 435, 400, 435}};
+    for (int i = 0; i < 4; ++i) {
+        const report_line& r = e.report_lines[i];
+        EXPECT_EQ((std::vector<long long>{r.line_from, r.line_to, r.shown_from, r.shown_to}),
+                  std::vector<long long>(expected[i], expected[i] + 4))
+            << r.name;
+    }
+}
+
+TEST(explain, a_dropped_line_holding_two_kinds_is_listed_for_each)
+{
+    // "x;" has a record of 23 bytes of fields, a tab, its 2 bytes and a
+    // newline; the dropped line's starts at 27.
+    explanation e = explained("x;\n  a[f(x)];\n");
+    EXPECT_EQ(e.holders[0].count, 0);
+    EXPECT_EQ(e.holders[0].opened + e.holders[0].closed, 0);
+    EXPECT_TRUE(e.holders[0].at.empty());
+    for (int kind : {1, 2}) {
+        EXPECT_EQ(e.holders[kind].count, 1) << kind;
+        EXPECT_EQ(e.holders[kind].opened, 1) << kind;
+        EXPECT_EQ(e.holders[kind].closed, 1) << kind;
+        EXPECT_EQ(e.holders[kind].at, (std::vector<long long>{27})) << kind;
+        ASSERT_EQ(e.marks[kind].size(), 1u) << kind;
+        EXPECT_EQ(e.marks[kind][0].at, 27) << kind;
+    }
+    EXPECT_EQ(e.marks[1][0].positions, (std::vector<int>{5, 7}));
+    EXPECT_EQ(e.marks[2][0].positions, (std::vector<int>{3, 8}));
+    EXPECT_EQ(e.marks.count(0), 0u);
+}
+
+TEST(explain, holders_past_the_budget_are_counted_and_not_listed)
+{
+    // The first piece is listed, as the budget is not yet passed; the
+    // other two are only counted.
+    explanation e = explained("  {\n  {\n  (\n", 0);
+    ASSERT_EQ(e.pieces.size(), 1u);
+    EXPECT_EQ(e.unlisted, 2);
+    EXPECT_EQ(e.holders[0].count, 2);
+    EXPECT_EQ(e.holders[0].opened, 2);
+    EXPECT_EQ(e.holders[0].closed, 0);
+    EXPECT_EQ(e.holders[0].at, (std::vector<long long>{0}));
+    EXPECT_EQ(e.holders[1].count, 1);
+    EXPECT_EQ(e.holders[1].opened, 1);
+    EXPECT_EQ(e.holders[1].closed, 0);
+    EXPECT_TRUE(e.holders[1].at.empty());
+    EXPECT_EQ(e.holders[2].count, 0);
+    ASSERT_EQ(e.marks[0].size(), 1u);
+    EXPECT_EQ(e.marks[0][0].at, 0);
+    EXPECT_EQ(e.marks[0][0].positions, (std::vector<int>{2}));
+    EXPECT_EQ(e.marks.count(1), 0u);
+}
+
+TEST(explain, lists_the_first_1000_holders_of_a_kind)
+{
+    std::string input;
+    for (int k = 0; k < 1500; ++k)
+        input += "  {}\n";
+    input += "  [\n";
+    expect_accounted_for(input);
+    explanation e = explained(input);
+    EXPECT_EQ(e.holders[0].count, 1500);
+    EXPECT_EQ(e.holders[0].opened, 1500);
+    EXPECT_EQ(e.holders[0].closed, 1500);
+    ASSERT_EQ(e.holders[0].at.size(), 1000u);
+    ASSERT_EQ(e.marks[0].size(), 1000u);
+    EXPECT_EQ(e.marks[0].back().at, e.holders[0].at.back());
+    EXPECT_EQ(e.marks[0].back().positions, (std::vector<int>{2, 3}));
+    // The one long bracket, after them all, is the first of its kind.
+    EXPECT_EQ(e.holders[2].count, 1);
+    ASSERT_EQ(e.marks[2].size(), 1u);
+    EXPECT_EQ(e.marks[2][0].positions, (std::vector<int>{2}));
+    EXPECT_EQ(e.pieces[e.piece_at[e.marks[2][0].at]].line, 1501);
+}
 
 TEST(explain, a_long_line_is_its_pieces_and_the_501st_line_is_not_examined)
 {

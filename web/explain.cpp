@@ -1,43 +1,60 @@
 // Why the report says what it says. The reader tells what it did with each
 // piece; the scanner, run on one examined line at a time, tells what that
 // line adds to each counter; the report's own functions tell how its other
-// figures are made from the counters. Nothing here counts by a rule of its own.
+// figures are made from the counters, and the report, watched as it prints,
+// where each figure's line is. Nothing here counts by a rule of its own.
 #include "explain.h"
 
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace {
 
-// The counters, in the tally's order, then the report's other figures.
+// The counters, in the tally's order, then the report's other figures,
+// each with the report's line that shows it, if any.
 struct named_counter {
     const char* name;
     int tally::*member;
+    report_figure shown;
 };
 constexpr int counters = 17;
 const named_counter counter_names[counters] = {
-    {"lines", &tally::lines}, {"void_functions", &tally::void_functions},
-    {"int_functions", &tally::int_functions}, {"float_functions", &tally::float_functions},
-    {"printf_calls", &tally::printf_calls}, {"scanf_calls", &tally::scanf_calls},
-    {"fscanf_calls", &tally::fscanf_calls}, {"fgets_calls", &tally::fgets_calls},
-    {"fputs_calls", &tally::fputs_calls}, {"puts_calls", &tally::puts_calls},
-    {"gets_calls", &tally::gets_calls}, {"curly_balance", &tally::curly_balance},
-    {"curve_balance", &tally::curve_balance}, {"long_balance", &tally::long_balance},
-    {"float_declared", &tally::float_declared}, {"int_declared", &tally::int_declared},
-    {"char_declared", &tally::char_declared},
+    {"lines", &tally::lines, figure_lines},
+    {"void_functions", &tally::void_functions, figure_void_functions},
+    {"int_functions", &tally::int_functions, figure_int_functions},
+    {"float_functions", &tally::float_functions, figure_float_functions},
+    {"printf_calls", &tally::printf_calls, figure_printf_calls},
+    {"scanf_calls", &tally::scanf_calls, figure_scanf_calls},
+    {"fscanf_calls", &tally::fscanf_calls, figure_fscanf_calls},
+    {"fgets_calls", &tally::fgets_calls, figure_fgets_calls},
+    {"fputs_calls", &tally::fputs_calls, figure_fputs_calls},
+    {"puts_calls", &tally::puts_calls, figure_puts_calls},
+    {"gets_calls", &tally::gets_calls, figure_gets_calls},
+    {"curly_balance", &tally::curly_balance, figure_curly_balance},
+    {"curve_balance", &tally::curve_balance, figure_curve_balance},
+    {"long_balance", &tally::long_balance, figure_long_balance},
+    {"float_declared", &tally::float_declared, figure_none},
+    {"int_declared", &tally::int_declared, figure_none},
+    {"char_declared", &tally::char_declared, figure_char_declared},
 };
 
 struct named_total {
     const char* name;
     int (*of)(const tally*);
+    report_figure shown;
 };
 const named_total total_names[] = {
-    {"built_in_functions", built_in_functions}, {"variables_used", variables_used},
-    {"float_variables", float_variables}, {"int_variables", int_variables},
+    {"built_in_functions", built_in_functions, figure_built_in_functions},
+    {"variables_used", variables_used, figure_variables_used},
+    {"float_variables", float_variables, figure_float_variables},
+    {"int_variables", int_variables, figure_int_variables},
 };
 constexpr int figures = counters + static_cast<int>(std::size(total_names));
 
 const char* figure_name(int k) { return k < counters ? counter_names[k].name : total_names[k - counters].name; }
+
+report_figure shown_by(int k) { return k < counters ? counter_names[k].shown : total_names[k - counters].shown; }
 
 int figure(const tally* t, int k) { return k < counters ? t->*counter_names[k].member : total_names[k - counters].of(t); }
 
@@ -59,6 +76,7 @@ const char brackets[] = "{}()[]";
 int tally::*const balances[3] = {&tally::curly_balance, &tally::curve_balance, &tally::long_balance};
 
 constexpr int listed_holders = 1000;  // of each kind of bracket
+static_assert(text_size <= 1 << 16, "a bracket's place in a piece fits in an unsigned short");
 
 struct reading {
     std::FILE* out;
@@ -74,12 +92,20 @@ struct reading {
     long long unlisted;
     // What the summary tells, so that the page need not read the pieces'
     // records to explain a figure: where each examined piece's record is,
-    // how many pieces were dropped for each reason, and where the first
-    // dropped pieces holding each kind of bracket are.
+    // how many pieces were dropped for each reason, and, for each kind of
+    // bracket, how many dropped pieces held one, listed or not, with their
+    // openers and closers, and where the first listed ones are.
     unsigned long long examined_at[window_entries];
     long long dropped[4];
-    unsigned long long holding_at[3][listed_holders];
     long long holding[3];
+    long long opened[3];
+    long long closed[3];
+    int listed_holding[3];  // up to listed_holders
+    unsigned long long holding_at[3][listed_holders];
+    // Where each listed holder holds the kind in its text: those of holder i
+    // end at marks_end[i], and start where those of holder i - 1 end.
+    std::vector<unsigned short> marks[3];
+    std::size_t marks_end[3][listed_holders];
 };
 
 void hand_on(reading* r)
@@ -121,15 +147,7 @@ void record_piece(void* context, const piece_seen* piece)
     r->part = ends_line ? 0 : r->part + 1;
     bool examined = piece->fate == piece_accepted && piece->line <= window_entries;
     ++r->dropped[piece->fate];  // the accepted ones are counted too, and not told
-    if (r->written + r->used > r->budget && !examined) {
-        ++r->unlisted;
-        return;
-    }
-    if (r->used + piece->length + 128 > sizeof r->bytes)
-        hand_on(r);
-    unsigned long long at = r->written + r->used;
-    if (examined)
-        r->examined_at[piece->line - 1] = at;
+    // A dropped piece's brackets are counted whether it is listed or not.
     std::size_t held[6] = {};
     bool any = false;
     if (piece->fate != piece_accepted)
@@ -140,8 +158,30 @@ void record_piece(void* context, const piece_seen* piece)
                 any = true;
             }
     for (int kind = 0; kind < 3 && any; ++kind)
-        if ((held[2 * kind] || held[2 * kind + 1]) && r->holding[kind]++ < listed_holders)
-            r->holding_at[kind][r->holding[kind] - 1] = at;
+        if (held[2 * kind] || held[2 * kind + 1]) {
+            ++r->holding[kind];
+            r->opened[kind] += held[2 * kind];
+            r->closed[kind] += held[2 * kind + 1];
+        }
+    if (r->written + r->used > r->budget && !examined) {
+        ++r->unlisted;
+        return;
+    }
+    if (r->used + piece->length + 128 > sizeof r->bytes)
+        hand_on(r);
+    unsigned long long at = r->written + r->used;
+    if (examined)
+        r->examined_at[piece->line - 1] = at;
+    for (int kind = 0; kind < 3 && any; ++kind) {
+        int& listed = r->listed_holding[kind];
+        if ((!held[2 * kind] && !held[2 * kind + 1]) || listed == listed_holders)
+            continue;
+        r->holding_at[kind][listed] = at;
+        for (std::size_t j = 0; j < piece->length; ++j)
+            if (piece->bytes[j] == brackets[2 * kind] || piece->bytes[j] == brackets[2 * kind + 1])
+                r->marks[kind].push_back(static_cast<unsigned short>(j));
+        r->marks_end[kind][listed++] = r->marks[kind].size();
+    }
     // The fate and whether a dropped piece held a bracket stand at fixed
     // places, so that most records need not be read further.
     const char head[] = {'p', ' ', static_cast<char>('0' + piece->fate), ' ', any ? '1' : '0', ' '};
@@ -161,34 +201,6 @@ void record_piece(void* context, const piece_seen* piece)
     std::memcpy(r->bytes + r->used, piece->bytes, piece->length - ends_line);
     r->used += piece->length - ends_line;
     r->bytes[r->used++] = '\n';
-}
-
-// The brackets of line that the scanner passed over: whether the one at j
-// is counted depends only on the bytes before it, so the line cut behind
-// j tells, against the line cut behind the bracket before, which holds the
-// same brackets but that one.
-void print_uncounted(std::FILE* out, const s2* line, int echo)
-{
-    static s2 cut;
-    tally before{};
-    bool any = false;
-    for (int j = 0; j < line->length; ++j) {
-        if (!std::strchr(brackets, line->text[j]) || line->text[j] == '\0')
-            continue;
-        cut = *line;
-        cut.length = j + 1;
-        cut.text[j + 1] = '\0';
-        tally with{};
-        line_share(&cut, &with);
-        if (with.curly_balance == before.curly_balance && with.curve_balance == before.curve_balance &&
-            with.long_balance == before.long_balance) {
-            std::fprintf(out, any ? " %d" : "u %d %d", any ? j : echo, j);
-            any = true;
-        }
-        before = with;
-    }
-    if (any)
-        std::fputc('\n', out);
 }
 
 // Whether the scanner counted fewer brackets on line than it holds.
@@ -214,6 +226,85 @@ bool passes_brackets(const s2* line)
         }
     }
     return false;
+}
+
+// Where line holds brackets of each kind that the scanner counted ('k') and
+// that it passed over ('u'), a record for each that is not empty. Whether
+// the one at j is counted depends only on the bytes before it, so the line
+// cut behind j tells, against the line cut behind the bracket before, which
+// holds the same brackets but that one. A line that passes over none needs
+// no cutting.
+void print_brackets(std::FILE* out, const s2* line, int echo)
+{
+    static int at[3][2][text_size];  // by kind, then passed over or counted
+    int found[3][2] = {};
+    bool cutting = passes_brackets(line);
+    static s2 cut;
+    tally before{};
+    for (int j = 0; j < line->length; ++j) {
+        const char* bracket = line->text[j] == '\0' ? nullptr : std::strchr(brackets, line->text[j]);
+        if (!bracket)
+            continue;
+        int kind = static_cast<int>(bracket - brackets) / 2;
+        bool counted = true;
+        if (cutting) {
+            cut = *line;
+            cut.length = j + 1;
+            cut.text[j + 1] = '\0';
+            tally with{};
+            line_share(&cut, &with);
+            counted = with.*balances[kind] != before.*balances[kind];
+            before = with;
+        }
+        at[kind][counted][found[kind][counted]++] = j;
+    }
+    for (int kind = 0; kind < 3; ++kind)
+        for (int counted : {1, 0}) {
+            if (found[kind][counted] == 0)
+                continue;
+            std::fprintf(out, "%c %d %d", counted ? 'k' : 'u', echo, kind);
+            for (int i = 0; i < found[kind][counted]; ++i)
+                std::fprintf(out, " %d", at[kind][counted][i]);
+            std::fputc('\n', out);
+        }
+}
+
+// How far the report has got, told message by message as it is printed.
+struct report_place {
+    std::FILE* out;
+    long long at;  // bytes from the report's first
+};
+
+// A line that shows a figure is all of its message but the message's
+// opening newline; its number stands where the message's "%d" does.
+void record_report_line(void* context, report_figure shown, const char* message, int value)
+{
+    report_place* place = static_cast<report_place*>(context);
+    char text[256];  // the longest message is far shorter
+    long long length = std::snprintf(text, sizeof text, message, value);
+    long long at = place->at;
+    place->at += length;
+    if (shown == figure_none)
+        return;
+    int k = 0;
+    while (k < figures && shown_by(k) != shown)
+        ++k;
+    if (k == figures)
+        return;  // every figure the report shows is named above
+    const char* newline = std::strrchr(text, '\n');
+    long long line_from = newline ? newline - text + 1 : 0;
+    long long shown_from, shown_to;
+    if (const char* number = std::strstr(message, "%d")) {
+        shown_from = number - message;
+        shown_to = shown_from + std::snprintf(nullptr, 0, "%d", value);
+    } else {
+        shown_from = line_from + (text[line_from] == '\t');
+        shown_to = length;
+        while (shown_to > shown_from && text[shown_to - 1] == ' ')
+            --shown_to;
+    }
+    std::fprintf(place->out, "r %s %lld %lld %lld %lld\n", figure_name(k), at + line_from, at + length,
+                 at + shown_from, at + shown_to);
 }
 
 }  // namespace
@@ -245,8 +336,11 @@ void explain(std::FILE* in, std::FILE* echo, std::FILE* out, unsigned long long 
     r.unlisted = 0;
     for (long long& count : r.dropped)
         count = 0;
-    for (long long& count : r.holding)
-        count = 0;
+    for (int kind = 0; kind < 3; ++kind) {
+        r.holding[kind] = r.opened[kind] = r.closed[kind] = 0;
+        r.listed_holding[kind] = 0;
+        r.marks[kind].clear();
+    }
     watch_pieces(record_piece, &r);
     read_lines(in, echo, table, &total.lines);
     watch_pieces(nullptr, nullptr);
@@ -266,11 +360,18 @@ void explain(std::FILE* in, std::FILE* echo, std::FILE* out, unsigned long long 
         std::fprintf(out, " %llu", r.examined_at[i]);
     std::fputc('\n', out);
     for (int kind = 0; kind < 3; ++kind) {
-        std::fprintf(out, "b %d %lld", kind, r.holding[kind]);
-        for (long long i = 0; i < r.holding[kind] && i < listed_holders; ++i)
+        std::fprintf(out, "b %d %lld %lld %lld", kind, r.holding[kind], r.opened[kind], r.closed[kind]);
+        for (int i = 0; i < r.listed_holding[kind]; ++i)
             std::fprintf(out, " %llu", r.holding_at[kind][i]);
         std::fputc('\n', out);
     }
+    for (int kind = 0; kind < 3; ++kind)
+        for (int i = 0; i < r.listed_holding[kind]; ++i) {
+            std::fprintf(out, "h %d %llu", kind, r.holding_at[kind][i]);
+            for (std::size_t m = i ? r.marks_end[kind][i - 1] : 0; m < r.marks_end[kind][i]; ++m)
+                std::fprintf(out, " %d", r.marks[kind][m]);
+            std::fputc('\n', out);
+        }
 
     for (int i = 0; i < examined; ++i) {
         tally share{};
@@ -279,13 +380,18 @@ void explain(std::FILE* in, std::FILE* echo, std::FILE* out, unsigned long long 
         std::fprintf(out, "s %d", i + 1);
         print_figures(out, &share);
         std::fputc('\n', out);
-        if (passes_brackets(&table[i]))
-            print_uncounted(out, &table[i], i + 1);
+        print_brackets(out, &table[i], i + 1);
     }
     run_chk(table, &total);
     std::fputs("t", out);
     print_figures(out, &total);
     std::fputc('\n', out);
+    // The report follows the echo, as the program prints it, watched for
+    // where each figure's line is.
+    report_place place = {out, 0};
+    watch_report(record_report_line, &place);
+    print_report(&total, echo);
+    watch_report(nullptr, nullptr);
     for (int k = counters; k < figures; ++k) {
         std::fprintf(out, "c %s", figure_name(k));
         for (const named_counter& c : counter_names) {

@@ -10,26 +10,42 @@
 // it by itself, since what a line adds depends on that line only.
 void line_share(const s2* line, tally* share);
 
-// Reads in as the program does, its echo going to echo, and writes to out,
-// a record a line, fields apart by spaces. First a record for each piece of
-// the input, from byte 0 (past listed_bytes of them, only for examined
-// pieces):
+// Reads in as the program does, its output (the echo, then the report)
+// going to echo, and writes to out, a record a line, fields apart by spaces.
+// First a record for each piece of the input, from byte 0 (past
+// listed_bytes of them, only for examined pieces):
 //   p FATE HELD LINE PART ECHO B6 \t TEXT
 //       FATE 0 accepted, 1 an empty line, 2 its second character a space,
 //       3 a "//" line; HELD 1 when dropped holding a bracket, else 0; LINE
 //       its line in the file, PART the piece of it (from 0); ECHO its number
 //       in the echo (0 when dropped); B6 its counts of { } ( ) [ ] when
 //       dropped; TEXT its bytes but a final '\n'.
-// Then the summary:
+// Then the summary, where KIND is 0 for { }, 1 for ( ), 2 for [ ], and
+// places in a line are bytes of its TEXT:
 //   n NAME...            the names of the figures, in the order they follow
 //   x COUNT              how many pieces were not listed, when any
 //   d EMPTY SPACE SLASH  how many pieces were dropped for each reason
 //   a AT...              where the record of each examined piece starts
-//   b KIND COUNT AT...   for { } ( ) [ ] as kind 0, 1, 2: how many dropped
-//                        pieces held one, and where the first 1000 of them start
+//   b KIND COUNT OPENED CLOSED AT...
+//                        for each kind: how many dropped pieces held one,
+//                        listed or not, how many of its openers and closers
+//                        they held together, and where the records of the
+//                        first 1000 of them that are listed start
+//   h KIND AT POS...     for each of those, where its record starts and
+//                        where it holds brackets of the kind
 //   s ECHO FIGURES       what an examined line adds to each figure
-//   u ECHO AT...         where an examined line holds brackets that were not counted
+//   k ECHO KIND AT...    where it holds brackets of the kind that the
+//                        scanner counted, when any
+//   u ECHO KIND AT...    where it holds brackets of the kind that the
+//                        scanner passed over, in a declaration, when any
 //   t FIGURES            the report's figures
+//   r NAME LINE_FROM LINE_TO SHOWN_FROM SHOWN_TO
+//                        for each line of the report that shows a figure, in
+//                        order, in bytes from the report's first: [LINE_FROM,
+//                        LINE_TO) the line without its newline, [SHOWN_FROM,
+//                        SHOWN_TO) the part shown as the figure, its number,
+//                        or else its words (the line less its tab and
+//                        trailing spaces)
 //   c FIGURE COEFFICIENTS how a figure is worked out from the counters
 //   z AT                 where the summary starts
 void explain(std::FILE* in, std::FILE* echo, std::FILE* out, unsigned long long listed_bytes);
