@@ -353,8 +353,15 @@ void expect_accounted_for(const std::string& input)
         EXPECT_EQ(said.count, static_cast<long long>(holding.size()));
         EXPECT_EQ(said.opened, opened);
         EXPECT_EQ(said.closed, closed);
-        if (holding.size() > 1000)
-            holding.resize(1000);
+        // The first 1000, as far as their places of the kind fit 65,536.
+        std::size_t listed = 0;
+        for (long long places = 0; listed < holding.size() && listed < 1000; ++listed) {
+            const piece_record& p = e.pieces[e.piece_at[holding[listed]]];
+            places += p.brackets[2 * kind] + p.brackets[2 * kind + 1];
+            if (places > 65536)
+                break;
+        }
+        holding.resize(listed);
         EXPECT_EQ(said.at, holding);
         const std::vector<marks_record> none;
         const std::vector<marks_record>& marks = e.marks.count(kind) ? e.marks.at(kind) : none;
@@ -598,6 +605,23 @@ TEST(explain, lists_the_first_1000_holders_of_a_kind)
     ASSERT_EQ(e.marks[2].size(), 1u);
     EXPECT_EQ(e.marks[2][0].positions, (std::vector<int>{2}));
     EXPECT_EQ(e.pieces[e.piece_at[e.marks[2][0].at]].line, 1501);
+}
+
+TEST(explain, lists_holders_only_while_their_places_fit)
+{
+    // 100 dropped lines of two spaces and 996 "(": 65 of them hold 64,740
+    // places, a 66th would pass 65,536. A later line with one "(" is
+    // counted, not listed.
+    std::string input;
+    for (int k = 0; k < 100; ++k)
+        input += "  " + std::string(996, '(') + "\n";
+    input += "  (\n";
+    expect_accounted_for(input);
+    explanation e = explained(input);
+    EXPECT_EQ(e.holders[1].count, 101);
+    EXPECT_EQ(e.holders[1].opened, 100 * 996 + 1);
+    EXPECT_EQ(e.holders[1].at.size(), 65u);
+    EXPECT_EQ(e.marks[1].size(), 65u);
 }
 
 TEST(explain, a_long_line_is_its_pieces_and_the_501st_line_is_not_examined)

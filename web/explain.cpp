@@ -7,7 +7,6 @@
 
 #include <cstring>
 #include <iterator>
-#include <vector>
 
 namespace {
 
@@ -76,6 +75,9 @@ const char brackets[] = "{}()[]";
 int tally::*const balances[3] = {&tally::curly_balance, &tally::curve_balance, &tally::long_balance};
 
 constexpr int listed_holders = 1000;  // of each kind of bracket
+// Where the listed holders of a kind hold it, together: from the first
+// holder whose places no longer fit, holders are only counted.
+constexpr std::size_t listed_marks = 1 << 16;
 static_assert(text_size <= 1 << 16, "a bracket's place in a piece fits in an unsigned short");
 
 struct reading {
@@ -101,10 +103,11 @@ struct reading {
     long long opened[3];
     long long closed[3];
     int listed_holding[3];  // up to listed_holders
+    bool listing_full[3];
     unsigned long long holding_at[3][listed_holders];
     // Where each listed holder holds the kind in its text: those of holder i
     // end at marks_end[i], and start where those of holder i - 1 end.
-    std::vector<unsigned short> marks[3];
+    unsigned short marks[3][listed_marks];
     std::size_t marks_end[3][listed_holders];
 };
 
@@ -174,13 +177,19 @@ void record_piece(void* context, const piece_seen* piece)
         r->examined_at[piece->line - 1] = at;
     for (int kind = 0; kind < 3 && any; ++kind) {
         int& listed = r->listed_holding[kind];
-        if ((!held[2 * kind] && !held[2 * kind + 1]) || listed == listed_holders)
+        std::size_t from = listed ? r->marks_end[kind][listed - 1] : 0;
+        std::size_t count = held[2 * kind] + held[2 * kind + 1];
+        if (!count || r->listing_full[kind])
             continue;
+        if (listed == listed_holders || from + count > listed_marks) {
+            r->listing_full[kind] = true;
+            continue;
+        }
         r->holding_at[kind][listed] = at;
         for (std::size_t j = 0; j < piece->length; ++j)
             if (piece->bytes[j] == brackets[2 * kind] || piece->bytes[j] == brackets[2 * kind + 1])
-                r->marks[kind].push_back(static_cast<unsigned short>(j));
-        r->marks_end[kind][listed++] = r->marks[kind].size();
+                r->marks[kind][from++] = static_cast<unsigned short>(j);
+        r->marks_end[kind][listed++] = from;
     }
     // The fate and whether a dropped piece held a bracket stand at fixed
     // places, so that most records need not be read further.
@@ -339,7 +348,7 @@ void explain(std::FILE* in, std::FILE* echo, std::FILE* out, unsigned long long 
     for (int kind = 0; kind < 3; ++kind) {
         r.holding[kind] = r.opened[kind] = r.closed[kind] = 0;
         r.listed_holding[kind] = 0;
-        r.marks[kind].clear();
+        r.listing_full[kind] = false;
     }
     watch_pieces(record_piece, &r);
     read_lines(in, echo, table, &total.lines);

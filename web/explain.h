@@ -30,7 +30,8 @@ void line_share(const s2* line, tally* share);
 //                        for each kind: how many dropped pieces held one,
 //                        listed or not, how many of its openers and closers
 //                        they held together, and where the records of the
-//                        first 1000 of them that are listed start
+//                        first 1000 of them that are listed start (fewer
+//                        when their places of the kind pass 65,536)
 //   h KIND AT POS...     for each of those, where its record starts and
 //                        where it holds brackets of the kind
 //   s ECHO FIGURES       what an examined line adds to each figure
