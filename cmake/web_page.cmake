@@ -1,13 +1,14 @@
-# Makes the one self-contained page: the HTML with its style and script
-# inline, the worker's source (the compiled program's loader, its two
-# WebAssembly modules in hexadecimal and web/worker.js) in a script element
-# the browser does not run, and a Content-Security-Policy that allows the
-# page's own script and style by their hashes and nothing from outside.
-# Both builds of the program share one loader, which the check below
-# makes sure of.
-# Run with -DTEMPLATE= -DWORKER= -DLOADER= -DWASM= -DSCALAR_LOADER=
+# Makes the one self-contained page: the HTML with its style and its
+# script (the page's modules, joined) inline, the worker's source (the
+# compiled program's loader, its two WebAssembly modules in hexadecimal and
+# the worker's modules, joined) in a script element the browser does not
+# run, and a Content-Security-Policy that allows the page's own script and
+# style by the hashes of what was built and nothing from outside. Both
+# builds of the program share one loader, which the check below makes sure of.
+# Run with -DTEMPLATE= -DSCRIPT= -DWORKER= -DLOADER= -DWASM= -DSCALAR_LOADER=
 # -DSCALAR_WASM= -DVERSION= -DOUTPUT=
 file(READ ${TEMPLATE} page)
+file(READ ${SCRIPT} script)
 file(READ ${WORKER} worker)
 file(READ ${LOADER} loader)
 file(READ ${WASM} wasm HEX)
@@ -19,10 +20,17 @@ if(NOT scalar_loader STREQUAL loader)
 endif()
 set(worker_source "${loader}\nconst cfacts_wasm_hex = '${wasm}';\n"
                   "const cfacts_scalar_wasm_hex = '${scalar_wasm}';\n${worker}")
-string(TOLOWER "${worker_source}" lower)
-if(lower MATCHES "</script")
-  message(FATAL_ERROR "the worker's source holds \"</script\", which would end its element early")
-endif()
+# Inside a script element, "</script" ends it early, and "<!--" followed by
+# "<script" keeps a later "</script>" from ending it: neither may appear.
+foreach(inline script worker_source)
+  string(TOLOWER "${${inline}}" lower)
+  foreach(marker "</script" "<script" "<!--")
+    string(FIND "${lower}" "${marker}" found)
+    if(NOT found EQUAL -1)
+      message(FATAL_ERROR "the ${inline} to put inline holds \"${marker}\", which would change where its element ends")
+    endif()
+  endforeach()
+endforeach()
 
 # A CSP source of the form 'sha256-<base64 of the digest>'.
 function(csp_hash text out)
@@ -58,10 +66,10 @@ endfunction()
 
 string(REPLACE "@CFACTS_VERSION@" "${VERSION}" page "${page}")
 element_text("<head>" "<style>" "</style>" style)
-element_text("id=\"worker-source\"" "<script>" "</script>" script)
 csp_hash("${style}" style_hash)
 csp_hash("${script}" script_hash)
 string(REPLACE "@CFACTS_STYLE_HASH@" "${style_hash}" page "${page}")
 string(REPLACE "@CFACTS_SCRIPT_HASH@" "${script_hash}" page "${page}")
 string(REPLACE "@CFACTS_WORKER@" "${worker_source}" page "${page}")
+string(REPLACE "@CFACTS_SCRIPT@" "${script}" page "${page}")
 file(WRITE ${OUTPUT} "${page}")

@@ -5,12 +5,10 @@
 #include <cerrno>
 #include <cstdio>
 
-#include <emscripten/em_js.h>
+#include <emscripten.h>
 
 #include "cfacts.h"
 #include "explain.h"
-
-namespace {
 
 // At most room bytes of the input into to: fewer when a piece ends, 0 at
 // its end, -1 when a piece could not be read. The program sleeps here
@@ -28,6 +26,8 @@ EM_JS(void, give_output, (const char* bytes, int length), {
 });
 
 EM_JS(void, tell_report_starts, (), { Module.cfacts_report_starts(); });
+
+namespace {
 
 ssize_t read_input(void*, char* to, std::size_t room)
 {
@@ -94,7 +94,7 @@ extern "C" int cfacts_explain()
     std::FILE* in = input();
     std::FILE* out = output();
     std::FILE* echo = nowhere();
-    if (!opened(in, out) || !echo)
+    if (!opened(in, out) || !opened(echo, echo))
         return 1;
     explain(in, echo, out, 1ull << 28);
     std::fclose(echo);

@@ -92,10 +92,10 @@ export const engines = {
     firefox: {
         // Over WebDriver BiDi, Firefox takes the colour scheme only as a
         // setting of the browser.
-        launch: (scheme = 'light') => firefox.launch({
+        launch: (scheme = 'light', prefs = {}) => firefox.launch({
             channel: 'moz-firefox',
             executablePath: process.env.FIREFOX,
-            firefoxUserPrefs: {'layout.css.prefers-color-scheme.content-override': scheme === 'dark' ? 0 : 1},
+            firefoxUserPrefs: {'layout.css.prefers-color-scheme.content-override': scheme === 'dark' ? 0 : 1, ...prefs},
         }),
         page_options: () => ({}),
         served: true,

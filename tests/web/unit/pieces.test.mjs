@@ -1,0 +1,63 @@
+// The worker's side of the input and the output: the program takes the
+// input as its pieces come, waiting for a late one, failing at one that
+// could not be read; its output goes on in pieces that grow.
+import assert from 'node:assert/strict';
+import {test} from 'node:test';
+
+import {make_input} from '../../../web/input_pieces.mjs';
+import {make_output} from '../../../web/output_pieces.mjs';
+
+const bytes = (text) => new TextEncoder().encode(text);
+const text = (array) => array && new TextDecoder().decode(array);
+
+test('reads stop where a piece ends and end with the input', async () => {
+    const taken = [];
+    const input = make_input(7, (read) => taken.push(read));
+    input.arrive(0, bytes('abcd'));
+    input.arrive(4, bytes('efg'));
+    assert.equal(text(await input.take(3)), 'abc');
+    assert.equal(text(await input.take(3)), 'd', 'short where the piece ends');
+    assert.equal(text(await input.take(10)), 'efg');
+    assert.equal(text(await input.take(10)), '', 'nothing at the end');
+    assert.deepEqual(taken, [4, 7]);
+});
+
+test('a piece that comes late is waited for, and one that comes early is kept', async () => {
+    const input = make_input(6, () => {});
+    const first = input.take(10);
+    let done = false;
+    first.then(() => { done = true; });
+    await new Promise((resume) => setTimeout(resume, 10));
+    assert.equal(done, false, 'the read waits');
+    input.arrive(3, bytes('def'));
+    input.arrive(0, bytes('abc'));
+    assert.equal(text(await first), 'abc');
+    assert.equal(text(await input.take(10)), 'def');
+});
+
+test('a piece that could not be read fails the read that meets it, and every read after', async () => {
+    const input = make_input(9, () => {});
+    input.arrive(0, bytes('abc'));
+    input.arrive(3, null);
+    assert.equal(text(await input.take(10)), 'abc');
+    assert.equal(await input.take(10), null);
+    input.arrive(6, bytes('ghi'));
+    assert.equal(await input.take(10), null);
+});
+
+test('an empty input has nothing to read and waits for nothing', async () => {
+    assert.equal(text(await make_input(0, () => {}).take(10)), '');
+});
+
+test('the output goes on in pieces that double from the first, up to the largest, and the rest at the end', () => {
+    const sent = [];
+    const output = make_output((piece) => sent.push(text(piece)), {first: 2, largest: 4});
+    output.write(bytes('abcde'));
+    output.write(bytes('fghijklmn'));
+    assert.deepEqual(sent, ['ab', 'cdef', 'ghij', 'klmn']);
+    assert.equal(output.size(), 14);
+    assert.equal(text(output.rest()), '');
+    output.write(bytes('op'));
+    assert.equal(output.size(), 16);
+    assert.equal(text(output.rest()), 'op');
+});

@@ -1,0 +1,197 @@
+// Why each figure is what it is, as the page shows it: worked out here from
+// the rules on the example and small inputs, reached by keyboard, and on
+// 100 MB with the page answering throughout; the file's lines as read, by
+// keys like the echo; and nothing of a run's explanation left after the next.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+
+import {engine_name, example, new_page, page, page_test, page_url, scratch_file, ways_in, why_of} from './support.mjs';
+
+// The example's lines, accepted or not, and their numbers in the echo, by
+// the reader's rule: a line is dropped when empty, when its second
+// character is a space, or when it starts with "//".
+function example_lines()
+{
+    let echo = 0;
+    return example.toString('latin1').split('\n').slice(0, -1).map((line, at) => {
+        const dropped = line === '' || line[1] === ' ' || line.startsWith('//');
+        return {line: at + 1, text: line, echo: dropped ? 0 : ++echo};
+    });
+}
+
+async function explained(bytes, on = page)
+{
+    await on.goto(page_url);
+    await ways_in.file(bytes, on);
+    await on.locator('#report .figure').first().waitFor();
+}
+
+page_test('the curve brackets of the example are short by the ")" of dropped line 46', async () => {
+    await explained(example);
+    const [counted, dropped] = await why_of('curve bracket');
+    const line_46 = example_lines()[45];
+    assert.match(line_46.text, /^\t {7}average\(total, count\), best\);$/);
+    assert.deepEqual(dropped, [['46', 'its second character is a space', '1 “(”, 2 “)”', line_46.text]]);
+    // Its brackets are marked where they stand.
+    assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('#why table')][1].querySelectorAll('mark').length), 3);
+    // The only line that changes the balance is the printf that line 46 closes: +1, the figure.
+    const changing = counted.filter((row) => row[2] !== '0');
+    assert.deepEqual(changing.map((row) => row.slice(0, 4)), [['45', String(example_lines()[44].echo), '+1', '1']]);
+    assert.match(await page.textContent('#why'), /together 1, the figure/);
+    assert.match(await page.textContent('#why'), /their 1 “\(” and 2 “\)” are not counted/);
+    // The README's picture of it comes from Chromium.
+    if (process.env.CFACTS_SCREENSHOT && engine_name === 'chromium')
+        await page.locator('#why').screenshot({path: process.env.CFACTS_SCREENSHOT.replace(/page\.png$/, 'why.png')});
+});
+
+page_test('brackets passed over in a declaration are marked where they stand, after a character of two bytes', async () => {
+    // "int " reaches to the ";": neither bracket of f(x) is counted.
+    await explained(Buffer.from('int é = f(x);\nputs(s);\n'));
+    const [counted] = await why_of('curve brackets');
+    assert.deepEqual(counted, [['1', '1', '0', '0', 'int é = f(x);']]);
+    assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('#why table mark')].map((m) => m.textContent)),
+                     ['(', ')']);
+});
+
+page_test('only the figure\'s own kind of bracket is marked', async () => {
+    // All four brackets of the declaration are passed over; the long balance marks only [ and ].
+    await explained(Buffer.from('int a[2] = {1, 2};\n'));
+    await why_of('long brackets');
+    assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('#why table mark')].map((m) => m.textContent)),
+                     ['[', ']']);
+});
+
+page_test('the printf figure lists the lines that hold "printf(", one each', async () => {
+    await explained(example);
+    const [rows] = await why_of('"printf" function');
+    const expected = example_lines().filter((line) => line.echo && line.text.includes('printf('))
+        .map((line) => [String(line.line), String(line.echo), '+1', line.text]);
+    assert.equal(expected.length, 3);
+    assert.deepEqual(rows, expected);
+    assert.match(await page.textContent('#why'), /together 3, the figure/);
+});
+
+page_test('the variables total shows its parts, and a part can be chosen in turn', async () => {
+    await explained(example);
+    await why_of('Total num of variables used');
+    // From the report: 3 float and 3 int variables after 1 float and 2 int
+    // functions are taken off their declarations, and 1 char: 4 + 5 + 1 - 2 - 1 = 7.
+    const parts = await page.evaluate(() => [...document.querySelectorAll('#why .parts button')].map((b) => b.textContent));
+    assert.deepEqual(parts, ['− "int " with a "(" after it (2)', '− "float " on a line that holds a "(" (1)',
+                             '+ float declarations (4)', '+ int declarations (5)', '+ char declarations (1)']);
+    await page.click('#why .parts button:nth-child(5)');
+    await page.waitForFunction(() => document.getElementById('why-heading').textContent === 'Why “char declarations”');
+    const [rows] = await page.evaluate(() => [...document.querySelectorAll('#why table')].map((table) =>
+        [...table.tBodies[0].rows].map((row) => [...row.cells].map((cell) => cell.textContent))));
+    const char_lines = example_lines().filter((line) => line.echo && line.text.includes('char '));
+    assert.deepEqual(rows.map((row) => row[0]), char_lines.map((line) => String(line.line)));
+});
+
+page_test('every figure\'s control is reached by Tab and opened by Enter', async () => {
+    // A page of its own has the focus, which other tests' pages took.
+    const keys = await new_page();
+    try {
+        await explained(example, keys);
+        const labels = await keys.evaluate(() => [...document.querySelectorAll('#report .figure')]
+            .map((control) => control.getAttribute('aria-label')));
+        // The example's report has 19 lines that show a figure.
+        assert.equal(labels.length, 19);
+        const opened = [];
+        for (let press = 0; press < 60 && opened.length < labels.length; ++press) {
+            await keys.keyboard.press('Tab');
+            const focused = await keys.evaluate(() => document.activeElement.classList.contains('figure') &&
+                                                document.activeElement.getAttribute('aria-label'));
+            if (!focused || opened.includes(focused))
+                continue;
+            await keys.keyboard.press('Enter');
+            await keys.waitForFunction((label) => document.getElementById('why-heading').textContent
+                .includes(label), focused, {timeout: 10000}).catch(async () => {
+                const seen = await keys.evaluate(() => [document.hasFocus(), document.activeElement.textContent,
+                                                        document.getElementById('why-heading').textContent]);
+                assert.fail(`Enter on "${focused}" did not open it: focus, focused, heading: ${JSON.stringify(seen)}`);
+            });
+            opened.push(focused);
+        }
+        assert.deepEqual(opened, labels);
+    } finally {
+        await keys.close();
+    }
+});
+
+const read_rows = async (on = page) => (await on.textContent('#read-rows')).split('\n').map((row) => row.replace(/ +/g, ' '));
+
+page_test('the lines as read show each piece, its echo number or why it was dropped', async () => {
+    // A line of 1,000 bytes is read as 999 and 1; then 500 lines, of which the
+    // last two accepted are past the 500 examined; then an empty line.
+    await explained(Buffer.from('a'.repeat(1000) + '\n' + 'x;\n'.repeat(500) + '\n'));
+    await page.waitForFunction(() => /^line 1 /.test(document.getElementById('read-rows').textContent));
+    const first = await read_rows();
+    assert.equal(first[0], 'line 1 echo 1 | ' + 'a'.repeat(999));
+    assert.equal(first[1], 'line 1.2 echo 2 | a');
+    assert.equal(first[2], 'line 2 echo 3 | x;');
+    await page.$eval('#read', (view) => { view.scrollTop = view.scrollHeight; });
+    await page.waitForFunction(() => document.getElementById('read-rows').textContent.includes('line 502'));
+    assert.deepEqual((await read_rows()).slice(-3), [
+        'line 500 echo 501, not examined | x;', 'line 501 echo 502, not examined | x;',
+        'line 502 dropped: an empty line | ']);
+});
+
+page_test('the lines as read move by lines and screens from the keyboard, every row shown', {skip: engine_name === 'webkitgtk' && 'the WebDriver adapter presses only Tab and Enter'}, async () => {
+    // 1,000,000 empty lines: more rows than a view can be tall.
+    const keys = await new_page();
+    try {
+        await explained(Buffer.alloc(1000000, '\n'), keys);
+        await keys.waitForFunction(() => /^line 1 /.test(document.getElementById('read-rows').textContent), null, {timeout: 120000});
+        const top = async () => Number((await keys.textContent('#read-rows')).match(/^line (\d+) /)[1]);
+        const in_sight = await keys.$eval('#read', (view) => Math.floor(view.clientHeight / 18));
+        await keys.focus('#read');
+        const steps = [
+            ['ArrowDown', 2], ['PageDown', 2 + in_sight - 1], ['PageDown', 2 + 2 * (in_sight - 1)],
+            ['ArrowDown', 3 + 2 * (in_sight - 1)], ['PageUp', 3 + in_sight - 1], ['End', 1000000 - in_sight + 1], ['Home', 1],
+        ];
+        for (const [key, row] of steps) {
+            await keys.keyboard.press(key);
+            await keys.waitForFunction((row) => document.getElementById('read-rows').textContent.startsWith('line ' + row + ' '), row)
+                .catch(async () => assert.fail(`after ${key} the top row is line ${await top()}, not ${row}`));
+        }
+    } finally {
+        await keys.close();
+    }
+});
+
+page_test('a new run leaves nothing of the explanation before it', async () => {
+    await explained(example);
+    await why_of('curve bracket');
+    await page.waitForFunction(() => /^line 1 /.test(document.getElementById('read-rows').textContent));
+    await ways_in.file(Buffer.from('int a;\n'));
+    await page.locator('#status', {hasText: /^Done/}).waitFor();
+    assert.equal(await page.isVisible('#why'), false);
+    assert.equal(await page.textContent('#why-body'), '');
+    await page.waitForFunction(() => /^line 1 /.test(document.getElementById('read-rows').textContent));
+    assert.deepEqual(await read_rows(), ['line 1 echo 1 | int a;']);
+    assert.equal(await page.evaluate(() => document.querySelectorAll('#report .figure').length), 9);
+});
+
+page_test('a 100 MB input is explained while the page stays responsive', async () => {
+    const file = scratch_file(Buffer.alloc(100e6, '\tint value = compute(first, second);\n'));
+    await page.goto(page_url);
+    await page.evaluate(() => {
+        window.longest_pause = 0;
+        let last = performance.now();
+        setInterval(() => {
+            const now = performance.now();
+            window.longest_pause = Math.max(window.longest_pause, now - last);
+            last = now;
+        }, 20);
+    });
+    await page.setInputFiles('#file', file);
+    await page.locator('#download:enabled').waitFor({timeout: 120000});
+    await page.evaluate(() => { window.longest_pause = 0; });
+    await page.locator('#report .figure').first().waitFor({timeout: 120000});
+    const pause = await page.evaluate(() => window.longest_pause);
+    assert.ok(pause < 1000, `the page did not answer for ${Math.round(pause)} ms`);
+    // 2,702,702 lines of 37 bytes, and 26 bytes of one more with no newline: all accepted.
+    await why_of('Total num of lines');
+    assert.match(await page.textContent('#why'), /Every accepted line counts one: 2702703 lines/);
+    fs.rmSync(file);
+});

@@ -1,0 +1,64 @@
+// The input of one run as the program takes it: the page sends it a piece
+// at a time, read while the program works on the pieces before, and the
+// program takes what it needs, waiting when a piece is still on its way.
+// A piece that could not be read comes as null bytes: the read that meets
+// it fails.
+
+// size: the input's size; taken(read) is told, each time a piece is taken,
+// how far the input has been taken, so that the page can send the next one.
+export function make_input(size, taken)
+{
+    const arrived = new Map();  // pieces not taken yet, by where they start
+    let waiting = null;         // where the program waits, and what wakes it
+    let piece = new Uint8Array(0);
+    let used = 0;               // of piece
+    let position = 0;           // in the input
+    let failed = false;
+
+    function arrive(at, bytes)
+    {
+        if (waiting && waiting.at === at) {
+            const wake = waiting.wake;
+            waiting = null;
+            wake(bytes);
+        } else {
+            arrived.set(at, bytes);
+        }
+    }
+
+    async function next_piece()
+    {
+        if (arrived.has(position)) {
+            const bytes = arrived.get(position);
+            arrived.delete(position);
+            return bytes;
+        }
+        return new Promise((wake) => { waiting = {at: position, wake}; });
+    }
+
+    // At most room bytes from where the program is: fewer where a piece
+    // ends, none at the input's end, null where a piece could not be read.
+    async function take(room)
+    {
+        if (failed)
+            return null;
+        if (position >= size)
+            return new Uint8Array(0);
+        if (used === piece.length) {
+            const bytes = await next_piece();
+            if (!bytes) {
+                failed = true;
+                return null;
+            }
+            piece = bytes;
+            used = 0;
+            taken(position + piece.length);
+        }
+        const got = piece.subarray(used, used + Math.min(room, piece.length - used));
+        used += got.length;
+        position += got.length;
+        return got;
+    }
+
+    return {arrive, take};
+}

@@ -1,0 +1,116 @@
+// The program runs in a worker, one a job: the input goes to it a piece at
+// a time and its output comes back in pieces, gathered in a store.
+import {add_piece} from './store.mjs';
+
+// The input goes to the worker a piece at a time, read while the program
+// runs on the pieces before: a few ahead, and one more each time the
+// program takes one.
+const piece_size = 1 << 23;
+const pieces_ahead = 2;
+
+// A worker runs once. The next one is started before it is needed, so that
+// its program is ready when the input comes; cannot_run(reason) is told if
+// a worker finds that the browser cannot run the program.
+export function make_workers(source, cannot_run)
+{
+    const url = URL.createObjectURL(new Blob([source], {type: 'text/javascript'}));
+    const start = () => {
+        const worker = new Worker(url);
+        worker.onmessage = (message) => message.data.kind === 'unavailable' && cannot_run(message.data.reason);
+        return worker;
+    };
+    let spare = start();
+    return {
+        // A worker whose program is ready or on its way.
+        take()
+        {
+            const worker = spare || start();
+            spare = null;
+            return worker;
+        },
+        // Makes the next one ready.
+        ready_next() { spare ??= start(); },
+        fresh: start,
+    };
+}
+
+// A piece that cannot be read, or comes back shorter than the file said it
+// was, or that the file no longer reaches, means the file changed while it
+// was read: the program's read of it fails.
+function send_pieces(worker, input, live, on_failed_read)
+{
+    let next = 0;
+    const failed = (at) => {
+        on_failed_read();
+        worker.postMessage({kind: 'piece', at, bytes: null});
+    };
+    const send = () => {
+        if (!live() || next >= input.size)
+            return;
+        const at = next;
+        next += piece_size;
+        const expected = Math.min(piece_size, input.size - at);
+        // WebKit reads bytes cut from the file as NULs, but a text of the
+        // piece's last byte is empty once the file no longer reaches it.
+        const still_there = () => input.slice(at + expected - 1, at + expected).text();
+        input.slice(at, at + piece_size).arrayBuffer().then(async (buffer) => {
+            const whole = buffer.byteLength === expected && (await still_there()).length === 1;
+            if (!live())
+                return;
+            if (!whole)
+                failed(at);
+            else
+                worker.postMessage({kind: 'piece', at, bytes: new Uint8Array(buffer)}, [buffer]);
+        }).catch(() => live() && failed(at));
+    };
+    for (let piece = 0; piece < pieces_ahead; ++piece)
+        send();
+    return send;
+}
+
+// Runs entry (cfacts_run or cfacts_explain) in worker on input, its output
+// gathered in store. on says what to do as it goes: taken(read, size) as
+// the program takes each piece, report(at) where the report starts,
+// done({status, errors, read_failed}) and failed({kind, reason}). Once
+// live() is false, nothing the worker says is looked at. The worker is
+// ended when the job ends, or by the stop() returned.
+export function start_job({worker, input, entry, store, live, on})
+{
+    let read_failed = false;
+    worker.postMessage({kind: 'run', size: input.size, entry});
+    const send_piece = send_pieces(worker, input, live, () => { read_failed = true; });
+    const end = (then, data) => {
+        worker.terminate();
+        then(data);
+    };
+    worker.onmessage = (message) => {
+        if (!live())
+            return;
+        const data = message.data;
+        try {
+            if (data.kind === 'output') {
+                add_piece(store, data.bytes);
+            } else if (data.kind === 'taken') {
+                send_piece();
+                on.taken?.(data.read, data.size);
+            } else if (data.kind === 'report') {
+                on.report?.(data.at);
+            } else if (data.kind === 'violation') {
+                console.error('Content-Security-Policy violated in the worker: ' + data.what);
+            } else if (data.kind === 'done') {
+                add_piece(store, data.bytes);
+                end(on.done, {status: data.status, errors: data.errors, read_failed});
+            } else {
+                end(on.failed, data);
+            }
+        } catch (error) {
+            end(on.failed, {kind: 'failed', reason: error && error.message || error});
+        }
+    };
+    worker.onerror = (event) => {
+        event.preventDefault();
+        if (live())
+            end(on.failed, {kind: 'failed', reason: event.message});
+    };
+    return {stop: () => worker.terminate()};
+}

@@ -1,0 +1,111 @@
+// The page: its parts made and joined, and the ways an input comes in.
+import {copy_output} from './copy.mjs';
+import {make_explain_view} from './explain_view.mjs';
+import {make_hand_over} from './hand_over.mjs';
+import {make_workers} from './jobs.mjs';
+import {start_run} from './run.mjs';
+import {make_soon} from './schedule.mjs';
+import {make_status} from './status.mjs';
+import {make_virtual_list} from './virtual_list.mjs';
+
+const by_id = (id) => document.getElementById(id);
+const status = make_status(by_id('status'), by_id('announcer'));
+
+// Whatever goes wrong is said on the page, not only in the console.
+function trouble(error)
+{
+    status.error('Something went wrong in this page: ' + (error && error.message || error) +
+                 '. Reload the page and try again.');
+}
+addEventListener('error', (event) => trouble(event.error || event.message));
+addEventListener('unhandledrejection', (event) => trouble(event.reason));
+// The page's own policy forbids what the page never does; a breach is a fault.
+addEventListener('securitypolicyviolation', (event) =>
+    console.error('Content-Security-Policy violated: ' + event.violatedDirective + ' ' + event.blockedURI));
+
+// Said as soon as the page opens, before anyone chooses a file.
+function cannot_run(reason)
+{
+    console.warn('cfacts cannot start in this browser: ' + reason);
+    status.error('This browser cannot run cfacts: it needs WebAssembly, which this browser lacks, has ' +
+                 'turned off, or cannot compile. It runs in current Chrome, Edge, Firefox and Safari, ' +
+                 'and in Safari from version 16.');
+}
+
+const copy = by_id('copy');
+const hand_over = make_hand_over({
+    download: by_id('download'), report: by_id('download-report'), save: by_id('save'),
+    note: by_id('download-note'), status,
+});
+const parts = {
+    status, hand_over, copy, cannot_run,
+    workers: make_workers(by_id('worker-source').textContent, cannot_run),
+    progress: by_id('progress'),
+    report: by_id('report'),
+    echo_list: make_virtual_list(by_id('echo'), by_id('echo-space'), by_id('echo-rows')),
+    read_list: make_virtual_list(by_id('read'), by_id('read-space'), by_id('read-rows')),
+    explanation: make_explain_view({
+        section: by_id('why'), heading: by_id('why-heading'), body: by_id('why-body'),
+        report: by_id('report'), note: by_id('why-note'), status,
+    }),
+    soon: make_soon(trouble),
+};
+
+let current = null;  // the run whose output is shown
+
+function check(input, what, note)
+{
+    current?.stop();
+    current = start_run(parts, input, what, note);
+}
+
+copy.addEventListener('click', () => copy_output(current, status, hand_over.advice));
+
+// The choice is cleared once taken, so that choosing the same file again,
+// edited or not, checks it again.
+const file_input = by_id('file');
+file_input.addEventListener('change', () => {
+    const file = file_input.files[0];
+    if (!file)
+        return;
+    file_input.value = '';
+    check(file, file.name);
+});
+
+const text_input = by_id('text');
+by_id('check-text').addEventListener('click', () => check(new Blob([text_input.value]), 'the text'));
+
+// Files dropped anywhere are taken; anything else dragged, such as text
+// onto the text area, is left to the browser.
+const carries_files = (event) => event.dataTransfer && [...event.dataTransfer.types].includes('Files');
+document.addEventListener('dragover', (event) => {
+    if (!carries_files(event))
+        return;
+    event.preventDefault();
+    document.body.classList.add('dragging');
+});
+document.addEventListener('dragleave', (event) => {
+    if (!event.relatedTarget)
+        document.body.classList.remove('dragging');
+});
+document.addEventListener('drop', (event) => {
+    document.body.classList.remove('dragging');
+    // Text dropped on the text area goes into it.
+    if (event.target === text_input && !carries_files(event))
+        return;
+    event.preventDefault();
+    const items = event.dataTransfer.items;
+    const entry = items && items.length && items[0].webkitGetAsEntry ? items[0].webkitGetAsEntry() : null;
+    if (entry && entry.isDirectory) {
+        status.error(entry.name + ' is a folder: drop a single file.');
+        return;
+    }
+    const files = event.dataTransfer.files;
+    if (!files.length) {
+        status.error('What was dropped is not a file.');
+        return;
+    }
+    const unused = files.length > 1 ? ' Only one file is checked at a time: ' +
+        Array.from(files).slice(1).map((file) => file.name).join(', ') + ' not used.' : '';
+    check(files[0], files[0].name, unused);
+});

@@ -1,0 +1,66 @@
+// The explanation's records, as web/explain.cpp writes them: one for each
+// piece of the input, then a short summary that says where the records it
+// speaks of are, so that a figure is explained from the summary alone.
+import {bytes_of, find_byte} from './store.mjs';
+
+const decoder = new TextDecoder();
+const tab = 9;
+const newline = 10;
+
+// The summary of the explanation in store.
+export function read_summary(store)
+{
+    const tail = decoder.decode(bytes_of(store, Math.max(0, store.size - 40), store.size));
+    const summary_at = Number(tail.slice(tail.lastIndexOf('z ') + 2));
+    const ex = {
+        store, summary_at, names: [], unlisted: 0, dropped: [0, 0, 0, 0], examined_at: [],
+        holders: [], marks: [new Map(), new Map(), new Map()], report_lines: [], shares: new Map(),
+        counted: [new Map(), new Map(), new Map()], passed: [new Map(), new Map(), new Map()],
+        total: [], coefficients: {},
+    };
+    for (const record of decoder.decode(bytes_of(store, summary_at, store.size)).split('\n')) {
+        const fields = record.split(' ');
+        const numbers = fields.slice(1).map(Number);
+        switch (fields[0]) {
+        case 'n': ex.names = fields.slice(1); break;
+        case 'x': ex.unlisted = numbers[0]; break;
+        case 'd': ex.dropped = [0, ...numbers]; break;
+        case 'a': ex.examined_at = numbers; break;
+        case 'b': {
+            const [kind, count, opened, closed, ...at] = numbers;
+            ex.holders[kind] = {count, opened, closed, at};
+            break;
+        }
+        case 'h': ex.marks[numbers[0]].set(numbers[1], numbers.slice(2)); break;
+        case 'r': {
+            const [line_from, line_to, shown_from, shown_to] = fields.slice(2).map(Number);
+            ex.report_lines.push({name: fields[1], line_from, line_to, shown_from, shown_to});
+            break;
+        }
+        case 's': ex.shares.set(numbers[0], numbers.slice(1)); break;
+        case 'k': ex.counted[numbers[1]].set(numbers[0], numbers.slice(2)); break;
+        case 'u': ex.passed[numbers[1]].set(numbers[0], numbers.slice(2)); break;
+        case 't': ex.total = numbers; break;
+        case 'c': ex.coefficients[fields[1]] = fields.slice(2).map(Number); break;
+        }
+    }
+    ex.listed = ex.total[0] + ex.dropped[1] + ex.dropped[2] + ex.dropped[3] - ex.unlisted;
+    return ex;
+}
+
+// The piece whose record starts at start: what the reader did with it, and its text.
+export function piece_record(ex, start)
+{
+    const end = find_byte(ex.store, newline, start, ex.summary_at);
+    const bytes = bytes_of(ex.store, start, end);
+    const text_at = bytes.indexOf(tab);
+    const [, fate, held, line, part, echo, ...brackets] =
+        decoder.decode(bytes.subarray(0, text_at)).split(' ').map(Number);
+    const text = bytes.subarray(text_at + 1);
+    return {fate, held, line, part, echo, brackets, bytes: text, text: decoder.decode(text)};
+}
+
+export function accepted_piece(ex, echo) { return piece_record(ex, ex.examined_at[echo - 1]); }
+
+// A line of more than 999 bytes is read in pieces, named after a dot from the second.
+export const line_name = (piece) => String(piece.line) + (piece.part ? '.' + (piece.part + 1) : '');
