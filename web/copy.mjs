@@ -18,44 +18,69 @@ async function text_of(store, progress)
     return parts.join('');
 }
 
+// A click lets a page reach the clipboard for a while only (5 s in Firefox):
+// a text that took longer than this to make may be refused for that alone.
+const click_may_have_lapsed = 1000;
+
 // Copies run's output; otherwise() says what to do instead when it cannot.
-// The clipboard is asked at once, while the click still counts as the
-// person's (Firefox forgets it after a few seconds), and given the text
-// when it is made.
-export async function copy_output({store, what}, status, otherwise)
+// Where the clipboard takes a text still being made (Chromium, WebKit), it
+// is asked at once, while the click still counts as the person's, and given
+// the text when it is made; elsewhere the text is handed over when made. If
+// the click has lapsed by then, the text is kept, and the next click copies
+// it at once.
+export async function copy_output(run, status, otherwise)
 {
-    let too_long = false;
+    const {store, what} = run;
+    const copied = () => {
+        run.copy_text = undefined;
+        status.show('The output of ' + what + ' is copied, as text.');
+    };
+    const refused = (error) => status.error('The output could not be copied: ' + (error && error.message || error));
+    if (run.copy_text !== undefined) {
+        try {
+            await navigator.clipboard.writeText(run.copy_text);
+            copied();
+        } catch (error) {
+            refused(error);
+        }
+        return;
+    }
+
+    const started = performance.now();
     let settled = false;  // once the clipboard has answered, nothing more is said of the copy
     const say = (text) => settled || status.show(text);
-    const text = text_of(store, (percent) => say('Copying the output of ' + what + ': ' + percent + '%…'))
-        .catch((error) => {
-            too_long = error instanceof RangeError;
-            throw error;
-        });
-    const handing = () => say('Copying the output of ' + what + ': handing it to the clipboard…');
+    const text = text_of(store, (percent) => say('Copying the output of ' + what + ': ' + percent + '%…'));
+    text.catch(() => {});
     try {
-        if (typeof ClipboardItem === 'function') {
-            const blob = text.then((made) => {
-                handing();
-                return new Blob([made], {type: 'text/plain'});
-            });
-            // Looked at below, whether or not the clipboard asks for it.
-            blob.catch(() => {});
-            await navigator.clipboard.write([new ClipboardItem({'text/plain': blob})]);
-            await blob;
-        } else {
-            const made = await text;
-            handing();
-            await navigator.clipboard.writeText(made);
+        try {
+            if (typeof ClipboardItem !== 'function')
+                throw new Error('no ClipboardItem');
+            await navigator.clipboard.write([new ClipboardItem(
+                {'text/plain': text.then((whole) => new Blob([whole], {type: 'text/plain'}))})]);
+        } catch {
+            const whole = await text;
+            say('Copying the output of ' + what + ': handing it to the clipboard…');
+            try {
+                await navigator.clipboard.writeText(whole);
+            } catch (error) {
+                if (error && error.name === 'NotAllowedError' && performance.now() - started > click_may_have_lapsed) {
+                    settled = true;
+                    run.copy_text = whole;
+                    status.show('The output of ' + what + ' is made into text, which took longer than this browser ' +
+                                'lets a click reach the clipboard: press "Copy output" again to copy it.');
+                    return;
+                }
+                throw error;
+            }
         }
         settled = true;
-        status.show('The output of ' + what + ' is copied, as text.');
+        copied();
     } catch (error) {
         settled = true;
-        if (too_long)
+        if (error instanceof RangeError)
             status.error('The output of ' + what + ', ' + size_text(store.size) + ', is too long for this browser ' +
                          'to copy as one text: ' + otherwise() + '.');
         else
-            status.error('The output could not be copied: ' + (error && error.message || error));
+            refused(error);
     }
 }

@@ -193,6 +193,24 @@ for (const engine of ['chromium', 'firefox']) {
         assert.equal(await page.getAttribute('#echo', 'tabindex'), '0');
     }));
 
+    // A real drag, which the page must leave to the browser.
+    const drags = engine === 'chromium' ? skip : 'Playwright\'s mouse starts no drag in Firefox over WebDriver BiDi';
+    test(`${engine}: text dragged with the mouse onto the text area goes into it`, {skip: drags}, () => on_page(engine, 'light', async (page) => {
+        await page.goto(page_url);
+        // Text to drag, as from another page.
+        await page.evaluate(() => {
+            const source = document.createElement('p');
+            source.id = 'drag-source';
+            source.draggable = true;
+            source.textContent = 'int dragged;';
+            source.addEventListener('dragstart', (event) => event.dataTransfer.setData('text/plain', 'int dragged;'));
+            document.querySelector('main').prepend(source);
+        });
+        await page.dragAndDrop('#drag-source', '#text');
+        await page.waitForFunction(() => document.getElementById('text').value.includes('int dragged;'), null, {timeout: 10000});
+        assert.equal(await page.textContent('#status'), 'No input yet.');
+    }));
+
     test(`${engine}: a screen reader hears a run's start and end, and its progress at most every 5 seconds`, {skip}, () => on_page(engine, 'light', async (page) => {
         await page.goto(page_url);
         await page.evaluate(() => {

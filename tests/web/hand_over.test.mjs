@@ -79,6 +79,9 @@ page_test('the output is copied as text', {skip: chromium_only && 'reading the c
 page_test('a clipboard that refuses the output is said on the page as such', async () => {
     const refusing = await new_page();
     await refusing.addInitScript(() => {
+        // Pages without a clipboard, such as the blank one Firefox opens first, are left alone.
+        if (!navigator.clipboard)
+            return;
         const refuse = () => Promise.reject(new DOMException('Write permission denied.', 'NotAllowedError'));
         navigator.clipboard.write = refuse;
         navigator.clipboard.writeText = refuse;
@@ -95,21 +98,31 @@ page_test('a clipboard that refuses the output is said on the page as such', asy
     }
 });
 
-// Firefox lets a page write to the clipboard only for a while after a
-// click (5 s, here made 0.2 s), which a large output outlasts.
-page_test('a copy that takes longer than the click counts still reaches the clipboard', {skip: engine_name !== 'firefox' && 'the time a click counts is a setting of Firefox\'s'}, async () => {
-    const short = await engine.launch('light', {'dom.user_activation.transient.timeout': 0.2});
-    try {
-        const on = await (await short.newContext()).newPage();
-        await on.goto(page_url);
-        await on.setInputFiles('#file', scratch_file(Buffer.alloc(40e6, 'int value = f(x);\n')));
-        await on.locator('#copy:enabled').waitFor({timeout: 120000});
-        await on.click('#copy');
-        await on.locator('#status', {hasText: /is copied|could not/}).waitFor({timeout: 120000});
-        assert.match(await on.textContent('#status'), /is copied, as text\.$/);
-    } finally {
-        await short.close();
+// Firefox lets a page reach the clipboard for 5 s after a click, and making
+// a large output into text takes longer: the page keeps the text, and the
+// next click copies it. The page is looked into only now and then, as each
+// look from here counts as a click.
+page_test('a large output is copied in Firefox, though making it into text outlasts the click', {skip: engine_name !== 'firefox' && 'the time a click counts is Firefox\'s'}, async () => {
+    await page.goto(page_url);
+    await page.setInputFiles('#file', scratch_file(Buffer.alloc(600e6, 'int value = compute(first, second);\n')));
+    await page.locator('#copy:enabled').waitFor({timeout: 300000});
+    // Long enough that the text is made before the first look (some 20 s here).
+    const answer = async () => {
+        for (let look = 0; look < 10; ++look) {
+            await new Promise((resume) => setTimeout(resume, look ? 30000 : 60000));
+            const said = await page.textContent('#status');
+            if (!said.startsWith('Copying'))
+                return said;
+        }
+        assert.fail('the copy did not end');
+    };
+    await page.click('#copy');
+    let said = await answer();
+    if (/press "Copy output" again/.test(said)) {
+        await page.click('#copy');
+        said = await answer();
     }
+    assert.match(said, /is copied, as text\.$/);
 });
 
 // Chromium holds a file made in a page up to a size of its own: a fiftieth
