@@ -14,14 +14,15 @@ function element(tag, text, class_name)
     return made;
 }
 
-// A line's text, its bytes at marks marked. The marks are brackets, one
-// byte each, which no UTF-8 character holds inside it.
-function text_cell(bytes, marks)
+// A line's text, its bytes at marks marked and those at bold in bold.
+// Both are brackets, one byte each, which no UTF-8 character holds inside it.
+function text_cell({bytes, marks, bold})
 {
     const cell = element('td', undefined, 'text');
+    const places = [...marks.map((at) => [at, 'mark']), ...bold.map((at) => [at, 'b'])].sort((a, b) => a[0] - b[0]);
     let from = 0;
-    for (const at of marks) {
-        cell.append(decoder.decode(bytes.subarray(from, at)), element('mark', String.fromCharCode(bytes[at])));
+    for (const [at, tag] of places) {
+        cell.append(decoder.decode(bytes.subarray(from, at)), element(tag, String.fromCharCode(bytes[at])));
         from = at + 1;
     }
     cell.append(decoder.decode(bytes.subarray(from)));
@@ -39,7 +40,7 @@ function table_of({headings, rows})
         const tr = element('tr', undefined, row.below ? 'below' : '');
         for (const cell of row.cells)
             tr.append(element('td', String(cell), typeof cell === 'number' ? 'number' : ''));
-        tr.append(text_cell(row.text.bytes, row.text.marks));
+        tr.append(text_cell(row.text));
         body.append(tr);
     }
     return table;

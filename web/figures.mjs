@@ -31,7 +31,8 @@ export function unlisted_note(ex)
 }
 
 // What explains figure name: {paragraphs, parts, tables, notes}, where a
-// table is {headings, rows} and a row is {cells, text: {bytes, marks}, below}.
+// table is {headings, rows} and a row is {cells, text: {bytes, marks, bold}, below}:
+// marks are where brackets were passed over, bold where they were counted.
 // paragraphs come before the tables, notes after; parts are the figures a
 // composite is made of, each {name, words, sign, value}.
 export function explain_figure(ex, name)
@@ -63,6 +64,7 @@ export function explain_figure(ex, name)
     for (let echo = 1; echo <= examined; ++echo) {
         const share = ex.shares.get(echo)[k];
         const passed = is_balance ? ex.passed[kind].get(echo) || [] : [];
+        const counted = is_balance ? ex.counted[kind].get(echo) || [] : [];
         if (!share && !passed.length)
             continue;
         const piece = accepted_piece(ex, echo);
@@ -72,11 +74,11 @@ export function explain_figure(ex, name)
         const cells = [line_name(piece), echo, signed(share)];
         if (is_balance)
             cells.push(sum);
-        rows.push({cells, text: {bytes: piece.bytes, marks: passed}, below: first_below});
+        rows.push({cells, text: {bytes: piece.bytes, marks: passed, bold: counted}, below: first_below});
     }
     said.paragraphs.push('Counted: ' + figure_words[name] + '.');
     said.paragraphs.push('The lines that changed it, with what each adds: together ' + sum + ', the figure.' +
-        (is_balance ? ' The balance runs down the table; a marked row is where it first goes below zero, a closing bracket before its opening one. Highlighted brackets stand in a declaration (between "int ", "float " or "char " and its ";") and are not counted.' : ''));
+        (is_balance ? ' The balance runs down the table; a marked row is where it first goes below zero, a closing bracket before its opening one. Brackets in bold are counted; highlighted ones stand in a declaration (between "int ", "float " or "char " and its ";") and are not counted.' : ''));
     const headings = ['Line in file', 'Echo', 'Adds', ...(is_balance ? ['Balance'] : []), 'Text'];
     said.tables.push({headings, rows, empty: 'No examined line changed it.'});
 
@@ -88,7 +90,7 @@ export function explain_figure(ex, name)
             return {
                 cells: [line_name(piece), reasons[piece.fate],
                         piece.brackets[2 * kind] + ' “' + opening + '”, ' + piece.brackets[2 * kind + 1] + ' “' + closing + '”'],
-                text: {bytes: piece.bytes, marks: ex.marks[kind].get(at) || []},
+                text: {bytes: piece.bytes, marks: ex.marks[kind].get(at) || [], bold: []},
             };
         });
         const more = holders.count - dropped.length;

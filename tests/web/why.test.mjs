@@ -53,12 +53,15 @@ page_test('brackets passed over in a declaration are marked where they stand, af
                      ['(', ')']);
 });
 
-page_test('only the figure\'s own kind of bracket is marked', async () => {
-    // All four brackets of the declaration are passed over; the long balance marks only [ and ].
-    await explained(Buffer.from('int a[2] = {1, 2};\n'));
-    await why_of('long brackets');
-    assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('#why table mark')].map((m) => m.textContent)),
-                     ['[', ']']);
+page_test('only the figure\'s own kind of bracket is marked, passed over or counted', async () => {
+    // All four brackets of the declaration are passed over, and the long
+    // balance marks only its [ and ]; the "[" of line 2 is counted: +1, in bold.
+    await explained(Buffer.from('int a[2] = {1, 2};\nb[0;\n'));
+    const [counted] = await why_of('long bracket');
+    assert.deepEqual(counted.map((row) => row.slice(0, 4)), [['1', '1', '0', '0'], ['2', '2', '+1', '1']]);
+    const marked = (tag) => page.evaluate((tag) => [...document.querySelectorAll('#why table ' + tag)].map((m) => m.textContent), tag);
+    assert.deepEqual(await marked('mark'), ['[', ']']);
+    assert.deepEqual(await marked('b'), ['[']);
 });
 
 page_test('the printf figure lists the lines that hold "printf(", one each', async () => {

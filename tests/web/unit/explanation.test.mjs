@@ -96,6 +96,7 @@ test('the curve balance: the line that changed it, its running balance, and the 
     const [counted, dropped] = said.tables;
     assert.deepEqual(counted.rows.map((row) => row.cells), [['3', 2, '+1', 1]]);
     assert.deepEqual(counted.rows[0].text.marks, []);
+    assert.deepEqual(counted.rows[0].text.bold, [1], 'the "(" counted stands in bold');
     assert.match(said.paragraphs.join(' '), /together 1, the figure/);
     assert.deepEqual(dropped.rows.map((row) => row.cells), [['2', 'its second character is a space', '1 “(”, 1 “)”']]);
     assert.deepEqual(dropped.rows[0].text.marks, [2, 4]);
