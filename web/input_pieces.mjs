@@ -17,35 +17,28 @@ export function make_input(size, taken)
 
     function arrive(at, bytes)
     {
+        arrived.set(at, bytes);
         if (waiting && waiting.at === at) {
             const wake = waiting.wake;
             waiting = null;
-            wake(bytes);
-        } else {
-            arrived.set(at, bytes);
+            wake();
         }
-    }
-
-    async function next_piece()
-    {
-        if (arrived.has(position)) {
-            const bytes = arrived.get(position);
-            arrived.delete(position);
-            return bytes;
-        }
-        return new Promise((wake) => { waiting = {at: position, wake}; });
     }
 
     // At most room bytes from where the program is: fewer where a piece
-    // ends, none at the input's end, null where a piece could not be read.
-    async function take(room)
+    // ends, none at the input's end, null where a piece could not be read,
+    // or undefined when the next piece has not come yet.
+    function take_now(room)
     {
         if (failed)
             return null;
         if (position >= size)
             return new Uint8Array(0);
         if (used === piece.length) {
-            const bytes = await next_piece();
+            if (!arrived.has(position))
+                return undefined;
+            const bytes = arrived.get(position);
+            arrived.delete(position);
             if (!bytes) {
                 failed = true;
                 return null;
@@ -60,5 +53,24 @@ export function make_input(size, taken)
         return got;
     }
 
-    return {arrive, take};
+    // Settles once the piece the program needs next has come.
+    function wait()
+    {
+        if (arrived.has(position))
+            return Promise.resolve();
+        return new Promise((wake) => { waiting = {at: position, wake}; });
+    }
+
+    // take_now, waiting as long as it takes.
+    async function take(room)
+    {
+        for (;;) {
+            const got = take_now(room);
+            if (got !== undefined)
+                return got;
+            await wait();
+        }
+    }
+
+    return {arrive, take_now, wait, take};
 }

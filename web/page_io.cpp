@@ -1,7 +1,8 @@
 // The page's ways in: the program reads its input and writes its output
 // through functions that the worker hands to the module when it makes it
-// (cfacts_input, cfacts_output, cfacts_report_starts), over C streams of its
-// own, so that nothing depends on how emscripten keeps files.
+// (cfacts_input, cfacts_input_wait, cfacts_output, cfacts_report_starts),
+// over C streams of its own, so that nothing depends on how emscripten
+// keeps files.
 #include <cerrno>
 #include <cstdio>
 
@@ -11,15 +12,21 @@
 #include "explain.h"
 
 // At most room bytes of the input into to: fewer when a piece ends, 0 at
-// its end, -1 when a piece could not be read. The program sleeps here
-// while the piece it needs is on its way.
-EM_ASYNC_JS(int, take_input, (char* to, int room), {
-    const bytes = await Module.cfacts_input(room);
+// its end, -1 when a piece could not be read, -2 when the piece it needs
+// has not come yet.
+EM_JS(int, take_input, (char* to, int room), {
+    const bytes = Module.cfacts_input(room);
+    if (bytes === undefined)
+        return -2;
     if (!bytes)
         return -1;
     HEAPU8.set(bytes, to >>> 0);
     return bytes.length;
 });
+
+// Sleeps until the piece the program needs has come: Asyncify unwinds the
+// program and winds it up again then.
+EM_ASYNC_JS(void, wait_for_input, (), { await Module.cfacts_input_wait(); });
 
 EM_JS(void, give_output, (const char* bytes, int length), {
     Module.cfacts_output(HEAPU8.subarray(bytes >>> 0, (bytes >>> 0) + length));
@@ -31,7 +38,9 @@ namespace {
 
 ssize_t read_input(void*, char* to, std::size_t room)
 {
-    int got = take_input(to, room > 1 << 30 ? 1 << 30 : static_cast<int>(room));
+    int got;
+    while ((got = take_input(to, room > 1 << 30 ? 1 << 30 : static_cast<int>(room))) == -2)
+        wait_for_input();
     if (got < 0)
         errno = EIO;
     return got;

@@ -5,7 +5,8 @@
 // WebAssembly module with and without vector instructions, in hexadecimal.
 //
 // The program reads and writes through the functions it is given here
-// (web/page_io.cpp): cfacts_input, cfacts_output and cfacts_report_starts.
+// (web/page_io.cpp): cfacts_input, cfacts_input_wait, cfacts_output and
+// cfacts_report_starts.
 import {make_input} from './input_pieces.mjs';
 import {make_output} from './output_pieces.mjs';
 
@@ -44,7 +45,8 @@ const program_ready = new Promise((ready) => {
     ready(create_cfacts({
         wasmBinary: wasm,
         printErr: (line) => errors.push(line),
-        cfacts_input: (room) => input.take(room),
+        cfacts_input: (room) => input.take_now(room),
+        cfacts_input_wait: () => input.wait(),
         cfacts_output: (bytes) => output.write(bytes),
         cfacts_report_starts: () => postMessage({kind: 'report', at: output.size()}),
     }));
