@@ -18,8 +18,8 @@ string(REPLACE "cfacts_scalar" "cfacts" scalar_loader "${scalar_loader}")
 if(NOT scalar_loader STREQUAL loader)
   message(FATAL_ERROR "the two builds of the program have different loaders")
 endif()
-set(worker_source "${loader}\nconst cfacts_wasm_hex = '${wasm}';\n"
-                  "const cfacts_scalar_wasm_hex = '${scalar_wasm}';\n${worker}")
+string(CONCAT worker_source "${loader}\nconst cfacts_wasm_hex = '${wasm}';\n"
+                            "const cfacts_scalar_wasm_hex = '${scalar_wasm}';\n${worker}")
 # Inside a script element, "</script" ends it early, and "<!--" followed by
 # "<script" keeps a later "</script>" from ending it: neither may appear.
 foreach(inline script worker_source)

@@ -50,6 +50,7 @@ function table_of({headings, rows})
 // the report, whose text starts `skipped` bytes into the report.
 export function make_explain_view({section, heading, body, report, note, status})
 {
+    heading.tabIndex = -1;
     function show_figure(ex, name, label)
     {
         section.hidden = false;
@@ -62,7 +63,11 @@ export function make_explain_view({section, heading, body, report, note, status}
             for (const part of said.parts) {
                 const button = element('button', part.sign + ' ' + part.words + ' (' + part.value + ')');
                 button.type = 'button';
-                button.addEventListener('click', () => show_figure(ex, part.name, part.words));
+                // The button goes with the body it stands in: the focus goes to what replaces it.
+                button.addEventListener('click', () => {
+                    show_figure(ex, part.name, part.words);
+                    heading.focus();
+                });
                 parts.append(button);
             }
             body.append(parts);

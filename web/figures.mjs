@@ -3,9 +3,9 @@
 // and the words around them. Nothing is counted here.
 import {accepted_piece, line_name, piece_record} from './records.mjs';
 
-export const reasons = ['', 'an empty line', 'its second character is a space', 'it starts with //'];
+const reasons = ['', 'an empty line', 'its second character is a space', 'it starts with //'];
 
-export const figure_words = {
+const figure_words = {
     lines: 'accepted lines', void_functions: '"void " on a line that holds a "("',
     int_functions: '"int " with a "(" after it', float_functions: '"float " on a line that holds a "("',
     printf_calls: '"printf("', scanf_calls: '"scanf("', fscanf_calls: '"fscanf("', fgets_calls: '"fgets("',
@@ -19,7 +19,7 @@ export const figure_words = {
 
 // The kind of bracket a balance counts, as the explanation numbers them,
 // and the two characters it is shown by.
-export const bracket_kinds = {curly_balance: 0, curve_balance: 1, long_balance: 2};
+const bracket_kinds = {curly_balance: 0, curve_balance: 1, long_balance: 2};
 const bracket_pairs = ['{}', '()', '[]'];
 
 const signed = (n) => (n > 0 ? '+' : n < 0 ? '−' : '') + Math.abs(n);

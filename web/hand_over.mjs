@@ -90,27 +90,33 @@ export function make_hand_over({download, report, save, note, status})
         hand_over_file(new Blob([bytes_of(store, echo_end, store.size)]), 'cfacts-report.txt');
     });
 
+    // A save goes on to its end whatever run follows; only the run shown says how far it is.
     save.addEventListener('click', async () => {
-        const {store, what} = run;
+        const for_run = run;
+        const {store, what} = for_run;
+        const shown = () => run === for_run && for_run.live;
         let writer;
         try {
             const handle = await showSaveFilePicker({suggestedName: 'cfacts-output.txt'});
             writer = await handle.createWritable();
         } catch (error) {
-            if (error.name !== 'AbortError')
+            if (error.name !== 'AbortError' && shown())
                 status.error('The output could not be saved: ' + error.message);
             return;
         }
         try {
             for (let piece = 0; piece < store.pieces.length; ++piece) {
-                status.show('Saving the output of ' + what + ': ' + size_text(store.starts[piece]) + ' of ' +
-                            size_text(store.size) + ' written…');
+                if (shown())
+                    status.show('Saving the output of ' + what + ': ' + size_text(store.starts[piece]) + ' of ' +
+                                size_text(store.size) + ' written…', {progress: true});
                 await writer.write(store.pieces[piece]);
             }
             await writer.close();
-            status.show('The output of ' + what + ' is saved, ' + size_text(store.size) + '.');
+            if (shown())
+                status.show('The output of ' + what + ' is saved, ' + size_text(store.size) + '.');
         } catch (error) {
-            status.error('The output could not be saved: ' + error.message);
+            if (shown())
+                status.error('The output could not be saved: ' + error.message);
             writer.abort().catch(() => {});
         }
     });

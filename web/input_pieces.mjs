@@ -61,16 +61,5 @@ export function make_input(size, taken)
         return new Promise((wake) => { waiting = {at: position, wake}; });
     }
 
-    // take_now, waiting as long as it takes.
-    async function take(room)
-    {
-        for (;;) {
-            const got = take_now(room);
-            if (got !== undefined)
-                return got;
-            await wait();
-        }
-    }
-
-    return {arrive, take_now, wait, take};
+    return {arrive, take_now, wait};
 }

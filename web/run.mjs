@@ -12,7 +12,7 @@ const decoder = new TextDecoder();
 // An echo row is a line, or at most this many bytes of a longer one.
 const longest_row = 4096;
 
-// parts: what the page is made of (see main.js); the run's input, what it
+// parts: what the page is made of (see main.mjs); the run's input, what it
 // is called, and a note to add to its status line.
 export function start_run(parts, input, what, note = '')
 {

@@ -20,7 +20,7 @@ export function make_virtual_list(view, space, drawn)
     const last_top_row = () => Math.max(0, rows.count - in_sight());
     const scroll_room = () => Math.max(0, space.offsetHeight - view.clientHeight);
 
-    // A view is a Tab stop only while it has something to scroll through.
+    // A view is a Tab stop only while it has rows to show.
     function focusable(yes)
     {
         if (yes)
@@ -86,16 +86,35 @@ export function make_virtual_list(view, space, drawn)
         event.preventDefault();
         move_to(moves[event.key]);
     });
+    // The wheel moves by rows, a step of 100 pixels three of them, however
+    // small the steps (a trackpad's); at either end, or sideways, it is left
+    // to the page.
+    let wheel_rest = 0;
     view.addEventListener('wheel', (event) => {
-        if (!rows || event.deltaY === 0 || event.ctrlKey)
+        if (!rows || event.ctrlKey || Math.abs(event.deltaX) >= Math.abs(event.deltaY))
             return;
-        event.preventDefault();
         const lines = event.deltaMode === WheelEvent.DOM_DELTA_LINE ? event.deltaY
             : event.deltaMode === WheelEvent.DOM_DELTA_PAGE ? event.deltaY * in_sight()
             : event.deltaY / 100 * wheel_rows;
-        move_to(top_row + (lines > 0 ? Math.max(1, Math.round(lines)) : Math.min(-1, Math.round(lines))));
+        if ((lines < 0 && top_row === 0) || (lines > 0 && top_row >= last_top_row())) {
+            wheel_rest = 0;
+            return;
+        }
+        event.preventDefault();
+        wheel_rest += lines;
+        const whole = Math.trunc(wheel_rest);
+        if (!whole)
+            return;
+        wheel_rest -= whole;
+        move_to(top_row + whole);
     }, {passive: false});
-    new ResizeObserver(draw).observe(view);
+    // A box of another size holds other rows, and may need no sideways scroll.
+    new ResizeObserver(() => {
+        if (!rows)
+            return;
+        widest = 0;
+        move_to(top_row);
+    }).observe(view);
 
     return {
         // Shows new rows from the first, or, with none, what is said instead.

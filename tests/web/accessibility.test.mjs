@@ -173,6 +173,20 @@ for (const engine of ['chromium', 'firefox']) {
         await page.waitForFunction(() => !document.getElementById('echo-rows').textContent.startsWith('1-'));
         const moved = await top() - 1;
         assert.ok(moved >= 1 && moved <= 5, `a wheel step moved ${moved} lines`);
+        // Small steps, as a trackpad's, add up: 30 of 10 pixels move as 3 of 100.
+        await page.keyboard.press('Home');
+        for (let step = 0; step < 30; ++step)
+            await page.mouse.wheel(0, 10);
+        await page.waitForFunction(() => !document.getElementById('echo-rows').textContent.startsWith('1-'));
+        assert.equal(await top(), 1 + 3 * moved, 'small wheel steps');
+        // At its first line, the wheel up scrolls the page instead.
+        await page.keyboard.press('Home');
+        await page.evaluate(() => document.getElementById('echo').scrollIntoView({block: 'center'}));
+        const page_top = await page.evaluate(() => window.scrollY);
+        const moved_box = await page.locator('#echo').boundingBox();
+        await page.mouse.move(moved_box.x + moved_box.width / 2, moved_box.y + moved_box.height / 2);
+        await page.mouse.wheel(0, -100);
+        await page.waitForFunction((before) => window.scrollY < before, page_top);
     }));
 
     test(`${engine}: text dropped on the text area goes into it, and an empty view is no Tab stop`, {skip}, () => on_page(engine, 'light', async (page) => {

@@ -98,6 +98,23 @@ page_test('a clipboard that refuses the output is said on the page as such', asy
     }
 });
 
+page_test('a page that cannot reach the clipboard says why, and what to do instead', async () => {
+    // As a page served over plain http from another machine, which has no clipboard.
+    const unreached = await new_page();
+    await unreached.addInitScript(() => Object.defineProperty(Navigator.prototype, 'clipboard', {get: () => undefined}));
+    try {
+        await unreached.goto(page_url);
+        await ways_in.file(example, unreached);
+        await unreached.locator('#copy:enabled').waitFor();
+        await unreached.click('#copy');
+        await unreached.locator('#status.error').waitFor();
+        assert.match(await unreached.textContent('#status'),
+                     /^This page cannot reach the clipboard here \(.*over https\): download it instead\.$/);
+    } finally {
+        await unreached.close();
+    }
+});
+
 // Firefox lets a page reach the clipboard for 5 s after a click, and making
 // a large output into text takes longer: the page keeps the text, and the
 // next click copies it. The page is looked into only now and then, as each
@@ -118,7 +135,7 @@ page_test('a large output is copied in Firefox, though making it into text outla
     };
     await page.click('#copy');
     let said = await answer();
-    if (/press "Copy output" again/.test(said)) {
+    if (/the text is kept: press "Copy output" again to copy it\.$/.test(said)) {
         await page.click('#copy');
         said = await answer();
     }

@@ -74,7 +74,7 @@ page_test('the printf figure lists the lines that hold "printf(", one each', asy
     assert.match(await page.textContent('#why'), /together 3, the figure/);
 });
 
-page_test('the variables total shows its parts, and a part can be chosen in turn', async () => {
+page_test('the variables total shows its parts, and a part can be chosen in turn, by keyboard too', async () => {
     await explained(example);
     await why_of('Total num of variables used');
     // From the report: 3 float and 3 int variables after 1 float and 2 int
@@ -82,8 +82,11 @@ page_test('the variables total shows its parts, and a part can be chosen in turn
     const parts = await page.evaluate(() => [...document.querySelectorAll('#why .parts button')].map((b) => b.textContent));
     assert.deepEqual(parts, ['− "int " with a "(" after it (2)', '− "float " on a line that holds a "(" (1)',
                              '+ float declarations (4)', '+ int declarations (5)', '+ char declarations (1)']);
-    await page.click('#why .parts button:nth-child(5)');
+    await page.focus('#why .parts button:nth-child(5)');
+    await page.keyboard.press('Enter');
     await page.waitForFunction(() => document.getElementById('why-heading').textContent === 'Why “char declarations”');
+    // The part chosen is gone with the explanation it stood in: the focus is on what replaced it.
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'why-heading');
     const [rows] = await page.evaluate(() => [...document.querySelectorAll('#why table')].map((table) =>
         [...table.tBodies[0].rows].map((row) => [...row.cells].map((cell) => cell.textContent))));
     const char_lines = example_lines().filter((line) => line.echo && line.text.includes('char '));

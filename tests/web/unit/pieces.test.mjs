@@ -10,21 +10,34 @@ import {make_output} from '../../../web/output_pieces.mjs';
 const bytes = (text) => new TextEncoder().encode(text);
 const text = (array) => array && new TextDecoder().decode(array);
 
+// A read of at most room bytes, as the program makes it: what can be taken
+// now, else a wait for the piece and a try again.
+async function read(input, room)
+{
+    for (;;) {
+        const got = input.take_now(room);
+        if (got !== undefined)
+            return got;
+        await input.wait();
+    }
+}
+
 test('reads stop where a piece ends and end with the input', async () => {
     const taken = [];
-    const input = make_input(7, (read) => taken.push(read));
+    const input = make_input(7, (at) => taken.push(at));
     input.arrive(0, bytes('abcd'));
     input.arrive(4, bytes('efg'));
-    assert.equal(text(await input.take(3)), 'abc');
-    assert.equal(text(await input.take(3)), 'd', 'short where the piece ends');
-    assert.equal(text(await input.take(10)), 'efg');
-    assert.equal(text(await input.take(10)), '', 'nothing at the end');
+    assert.equal(text(await read(input, 3)), 'abc');
+    assert.equal(text(await read(input, 3)), 'd', 'short where the piece ends');
+    assert.equal(text(await read(input, 10)), 'efg');
+    assert.equal(text(await read(input, 10)), '', 'nothing at the end');
     assert.deepEqual(taken, [4, 7]);
 });
 
 test('a piece that comes late is waited for, and one that comes early is kept', async () => {
     const input = make_input(6, () => {});
-    const first = input.take(10);
+    assert.equal(input.take_now(10), undefined, 'nothing to take yet');
+    const first = read(input, 10);
     let done = false;
     first.then(() => { done = true; });
     await new Promise((resume) => setTimeout(resume, 10));
@@ -32,21 +45,21 @@ test('a piece that comes late is waited for, and one that comes early is kept', 
     input.arrive(3, bytes('def'));
     input.arrive(0, bytes('abc'));
     assert.equal(text(await first), 'abc');
-    assert.equal(text(await input.take(10)), 'def');
+    assert.equal(text(await read(input, 10)), 'def');
 });
 
 test('a piece that could not be read fails the read that meets it, and every read after', async () => {
     const input = make_input(9, () => {});
     input.arrive(0, bytes('abc'));
     input.arrive(3, null);
-    assert.equal(text(await input.take(10)), 'abc');
-    assert.equal(await input.take(10), null);
+    assert.equal(text(await read(input, 10)), 'abc');
+    assert.equal(await read(input, 10), null);
     input.arrive(6, bytes('ghi'));
-    assert.equal(await input.take(10), null);
+    assert.equal(await read(input, 10), null);
 });
 
 test('an empty input has nothing to read and waits for nothing', async () => {
-    assert.equal(text(await make_input(0, () => {}).take(10)), '');
+    assert.equal(text(await read(make_input(0, () => {}), 10)), '');
 });
 
 test('the output goes on in pieces that double from the first, up to the largest, and the rest at the end', () => {
