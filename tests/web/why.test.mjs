@@ -82,7 +82,7 @@ page_test('the variables total shows its parts, and a part can be chosen in turn
     const parts = await page.evaluate(() => [...document.querySelectorAll('#why .parts button')].map((b) => b.textContent));
     assert.deepEqual(parts, ['− "int " with a "(" after it (2)', '− "float " on a line that holds a "(" (1)',
                              '+ float declarations (4)', '+ int declarations (5)', '+ char declarations (1)']);
-    await page.focus('#why .parts button:nth-child(5)');
+    await page.evaluate(() => document.querySelector('#why .parts button:nth-child(5)').focus());
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => document.getElementById('why-heading').textContent === 'Why “char declarations”');
     // The part chosen is gone with the explanation it stood in: the focus is on what replaced it.
