@@ -22,15 +22,24 @@ after(() => fs.rmSync(scratch, {recursive: true, force: true}));
 const wait_limit = 120000;
 
 // Runs check on a page of engine in scheme, and always closes the browser,
-// so that a failed check cannot leave it running.
+// so that a failed check cannot leave it running. After it, nothing may
+// have been asked for beyond the page, broken its policy or said an error.
 async function on_page(engine, scheme, check)
 {
     const browser = await engines[engine].launch(scheme);
     const page = await browser.newPage(engines[engine].page_options(scheme));
+    const errors = [];
+    const beyond = [];
+    page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
+    page.on('pageerror', (error) => errors.push(error.message));
+    page.on('request', (request) => request.url() !== page_url && !request.url().startsWith('blob:') &&
+                                    beyond.push(request.url()));
     // CI runs many builds beside these tests: waits are long, failures still end them.
     page.setDefaultTimeout(wait_limit);
     try {
         await check(page);
+        assert.deepEqual(beyond, [], 'requests beyond the page');
+        assert.deepEqual(errors, [], 'errors in the page\'s console');
     } finally {
         await browser.close();
     }

@@ -7,7 +7,7 @@ import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import {after, before, test} from 'node:test';
+import {after, afterEach, before, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
 import * as webdriver from './webdriver.mjs';
@@ -26,6 +26,21 @@ before(async () => {
     });
     page = await (await browser.newContext()).newPage();
     page.context().setDefaultTimeout(60000);
+    page.on('pageerror', (error) => errors.push(error.message));
+    page.on('request', (request) => request.url() !== page_url && !request.url().startsWith('blob:') &&
+                                    beyond.push(request.url()));
+});
+
+// After each test, nothing may have been asked for beyond the page, broken
+// its policy or said an error.
+const errors = [];
+const beyond = [];
+afterEach(async () => {
+    if (skip)
+        return;
+    await page.context().settle();
+    assert.deepEqual(beyond.splice(0), [], 'requests beyond the page');
+    assert.deepEqual(errors.splice(0), [], 'errors in the page');
 });
 
 after(async () => {
