@@ -215,7 +215,10 @@ TEST_F(end_to_end, every_counter_in_its_own_place)
 TEST_F(end_to_end, crlf_line_ends_give_the_same_output)
 {
     write_source(lf_to_crlf(fixture("small_program.c")));
-    EXPECT_EQ(run().out, fixture("small_program.out"));
+    outcome r = run();
+    EXPECT_EQ(r.out, fixture("small_program.out"));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
 }
 
 TEST_F(end_to_end, arguments_change_nothing)
