@@ -5,6 +5,7 @@
 // keeps files.
 #include <cerrno>
 #include <cstdio>
+#include <initializer_list>
 
 #include <emscripten.h>
 
@@ -67,12 +68,14 @@ std::FILE* output() { return fopencookie(nullptr, "wb", {nullptr, write_output, 
 // Writes nothing anywhere: the explanation's echo.
 std::FILE* nowhere() { return fopencookie(nullptr, "wb", {nullptr, nullptr, nullptr, nullptr}); }
 
-bool opened(std::FILE* in, std::FILE* out)
+bool opened(std::initializer_list<std::FILE*> streams)
 {
-    if (in && out)
-        return true;
-    std::perror("cfacts: cannot start");
-    return false;
+    for (std::FILE* stream : streams)
+        if (!stream) {
+            std::perror("cfacts: cannot start");
+            return false;
+        }
+    return true;
 }
 
 }  // namespace
@@ -84,7 +87,7 @@ extern "C" int cfacts_run()
     static tally t;
     std::FILE* in = input();
     std::FILE* out = output();
-    if (!opened(in, out))
+    if (!opened({in, out}))
         return 1;
     read_lines(in, out, table, &t.lines);
     tell_report_starts();
@@ -103,7 +106,7 @@ extern "C" int cfacts_explain()
     std::FILE* in = input();
     std::FILE* out = output();
     std::FILE* echo = nowhere();
-    if (!opened(in, out) || !opened(echo, echo))
+    if (!opened({in, out, echo}))
         return 1;
     explain(in, echo, out, 1ull << 28);
     std::fclose(echo);

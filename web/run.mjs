@@ -78,16 +78,16 @@ export function start_run(parts, input, what, note = '')
             report.setAttribute('tabindex', '0');
         copy.disabled = false;
         hand_over.offer(run);
-        if (exit_status === 0)
+        if (exit_status === 0) {
             status.show('Done: ' + what + ', ' + size_text(store.size) + ' of output.' + note);
-        else if (read_failed)
+            explain();
+        } else if (read_failed) {
             status.error(what + ' changed or vanished while it was being read, so it could not be read ' +
                          'to its end. The output shows what was read before that; choose the file again ' +
                          'to check it as it is now.');
-        else
+        } else {
             status.error(errors || 'cfacts ended with status ' + exit_status + '.');
-        if (exit_status === 0)
-            explain();
+        }
         show_echo();
     }
 

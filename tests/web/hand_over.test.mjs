@@ -76,9 +76,26 @@ page_test('the output is copied as text', {skip: chromium_only && 'reading the c
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()), native_output(example).toString('utf8'));
 });
 
+// What the status says once "Copy output" is pressed on a page whose
+// clipboard is as prepare, run before the page's own script, makes it.
+async function copy_refused(prepare)
+{
+    const on = await new_page();
+    await on.addInitScript(prepare);
+    try {
+        await on.goto(page_url);
+        await ways_in.file(example, on);
+        await on.locator('#copy:enabled').waitFor();
+        await on.click('#copy');
+        await on.locator('#status.error').waitFor();
+        return await on.textContent('#status');
+    } finally {
+        await on.close();
+    }
+}
+
 page_test('a clipboard that refuses the output is said on the page as such', async () => {
-    const refusing = await new_page();
-    await refusing.addInitScript(() => {
+    const said = await copy_refused(() => {
         // Pages without a clipboard, such as the blank one Firefox opens first, are left alone.
         if (!navigator.clipboard)
             return;
@@ -86,33 +103,13 @@ page_test('a clipboard that refuses the output is said on the page as such', asy
         navigator.clipboard.write = refuse;
         navigator.clipboard.writeText = refuse;
     });
-    try {
-        await refusing.goto(page_url);
-        await ways_in.file(example, refusing);
-        await refusing.locator('#copy:enabled').waitFor();
-        await refusing.click('#copy');
-        await refusing.locator('#status.error').waitFor();
-        assert.equal(await refusing.textContent('#status'), 'The output could not be copied: Write permission denied.');
-    } finally {
-        await refusing.close();
-    }
+    assert.equal(said, 'The output could not be copied: Write permission denied.');
 });
 
 page_test('a page that cannot reach the clipboard says why, and what to do instead', async () => {
     // As a page served over plain http from another machine, which has no clipboard.
-    const unreached = await new_page();
-    await unreached.addInitScript(() => Object.defineProperty(Navigator.prototype, 'clipboard', {get: () => undefined}));
-    try {
-        await unreached.goto(page_url);
-        await ways_in.file(example, unreached);
-        await unreached.locator('#copy:enabled').waitFor();
-        await unreached.click('#copy');
-        await unreached.locator('#status.error').waitFor();
-        assert.match(await unreached.textContent('#status'),
-                     /^This page cannot reach the clipboard here \(.*over https\): download it instead\.$/);
-    } finally {
-        await unreached.close();
-    }
+    const said = await copy_refused(() => Object.defineProperty(Navigator.prototype, 'clipboard', {get: () => undefined}));
+    assert.match(said, /^This page cannot reach the clipboard here \(.*over https\): download it instead\.$/);
 });
 
 // Firefox lets a page reach the clipboard for 5 s after a click, and making
