@@ -1,7 +1,8 @@
-// Times cfacts against cat and grep -n '' on generated files, its start-up
-// against /bin/true, and its peak memory, and prints a table of medians.
-// Each comparison alternates the programs, so that a busy machine slows
-// both alike; ratios are medians of the per-pair ratios.
+// Times cfacts against cat and grep -an '' on 100 MB of the machine's C
+// headers and on generated short lines, its start-up against /bin/true and
+// cat, and its peak memory, and prints a table of medians with a verdict on
+// each target. Each comparison alternates the programs, so that a busy
+// machine slows both alike; ratios are medians of the per-pair ratios.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,6 @@ namespace fs = std::filesystem;
 
 // Runs argv in dir with standard output to output and returns the wall
 // time. posix_spawn, unlike fork, costs the same whatever this process holds.
-// The output file is truncated, as a shell's '>' does.
 double run(const std::vector<std::string>& argv, const fs::path& dir, const fs::path& output)
 {
     posix_spawn_file_actions_t actions;
@@ -77,26 +78,65 @@ fs::path make_input(const fs::path& root, const char* name, const std::string& t
     return dir;
 }
 
+// The headers under /usr/include, in name order at every level, repeated
+// and cut to size: the same bytes the page's benchmark reads.
+void add_headers(const fs::path& dir, std::vector<fs::path>* found)
+{
+    std::vector<fs::directory_entry> entries{fs::directory_iterator(dir), fs::directory_iterator()};
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        return a.path().filename().string() < b.path().filename().string();
+    });
+    for (const fs::directory_entry& entry : entries) {
+        if (entry.is_directory())
+            add_headers(entry.path(), found);
+        else if (entry.is_regular_file() && entry.path().extension() == ".h")
+            found->push_back(entry.path());
+    }
+}
+
+std::string c_headers(std::size_t size)
+{
+    std::vector<fs::path> headers;
+    add_headers("/usr/include", &headers);
+    std::string text;
+    while (text.size() < size && !headers.empty()) {
+        for (const fs::path& header : headers) {
+            std::ifstream in(header, std::ios::binary);
+            text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            if (text.size() >= size)
+                break;
+        }
+    }
+    text.resize(size);
+    return text;
+}
+
 struct comparison {
     double subject_median;
     double baseline_median;
     double ratio_median;
+    std::vector<double> ratios;
 };
 
 comparison compare(const std::vector<std::string>& subject, const std::vector<std::string>& baseline,
                    const fs::path& dir, const fs::path& output, int rounds)
 {
-    run(subject, dir, output);  // warm-up: file in the page cache, programs loaded
-    run(baseline, dir, output);
+    // Each program truncates its own last output, as a shell's '>' does when
+    // it is run again; truncating the other's would charge it for those bytes.
+    bool to_file = output != "/dev/null";
+    fs::path subject_output = to_file ? fs::path(output.string() + ".subject") : output;
+    fs::path baseline_output = to_file ? fs::path(output.string() + ".baseline") : output;
+    run(subject, dir, subject_output);  // warm-up: file in the page cache, programs loaded
+    run(baseline, dir, baseline_output);
     std::vector<double> subject_times, baseline_times, ratios;
     for (int round = 0; round < rounds; ++round) {
-        double s = run(subject, dir, output);
-        double b = run(baseline, dir, output);
+        double s = run(subject, dir, subject_output);
+        double b = run(baseline, dir, baseline_output);
         subject_times.push_back(s);
         baseline_times.push_back(b);
         ratios.push_back(s / b);
     }
-    return {median(subject_times), median(baseline_times), median(ratios)};
+    return {median(subject_times), median(baseline_times), median(ratios), ratios};
 }
 
 void print_row(const char* what, const char* against, const comparison& c, double target)
@@ -104,8 +144,11 @@ void print_row(const char* what, const char* against, const comparison& c, doubl
     char verdict[32];
     std::snprintf(verdict, sizeof verdict, "<= %.2f %s", target,
                   c.ratio_median <= target ? "met" : "missed");
-    std::printf("| %-28s | %-12s | %9.2f ms | %9.2f ms | %6.2f | %-14s |\n", what, against,
+    std::printf("| %-28s | %-12s | %9.2f ms | %9.2f ms | %6.2f | %-14s |", what, against,
                 c.subject_median * 1e3, c.baseline_median * 1e3, c.ratio_median, verdict);
+    for (double ratio : c.ratios)
+        std::printf(" %.2f", ratio);
+    std::printf("\n");
 }
 
 }  // namespace
@@ -123,37 +166,54 @@ int main(int argc, char** argv)
     fs::path output = root / "output";
 
     fs::path empty = make_input(root, "empty", "");
+    fs::path one_line = make_input(root, "one", "int main() { return 0; }\n");
     fs::path realistic = make_input(root, "realistic", c_program(300, 1));
-    fs::path library = make_input(root, "library", c_program(250000, 2));
+    fs::path headers = make_input(root, "headers", c_headers(100000000));
     fs::path table = make_input(root, "short", short_lines(1000000));
+    auto source_in = [](const fs::path& dir) { return (dir / "test program1.cpp").string(); };
 
-    std::printf("cfacts against its floor, %d alternating runs each, medians\n\n", rounds);
-    std::printf("| %-28s | %-12s | %12s | %12s | %6s | %-14s |\n", "input", "against", "cfacts",
-                "other", "ratio", "target");
+    std::printf("cfacts against its floor, %d alternating runs each, medians, then every "
+                "run's ratio\n\n", rounds);
+    std::printf("| %-28s | %-12s | %12s | %12s | %6s | %-14s | all runs\n", "input", "against",
+                "cfacts", "other", "ratio", "target");
     std::printf("|------------------------------|--------------|--------------|--------------|"
-                "--------|----------------|\n");
-    for (const auto& [label, dir] : {std::pair<const char*, fs::path>{"250,000 lines of C", library},
-                                     {"1,000,000 short lines", table}}) {
-        std::string source = (dir / "test program1.cpp").string();
-        print_row(label, "cat", compare({cfacts}, {"cat", source}, dir, output, rounds), 2.5);
-        print_row(label, "grep -n ''", compare({cfacts}, {"grep", "-n", "", source}, dir, output, rounds),
-                  0.5);
-    }
+                "--------|----------------|---------\n");
+    print_row("100 MB of C headers", "cat",
+              compare({cfacts}, {"cat", source_in(headers)}, headers, output, rounds), 1.5);
+    print_row("100 MB of C headers", "grep -an ''",
+              compare({cfacts}, {"grep", "-a", "-n", "", source_in(headers)}, headers, output, rounds),
+              0.5);
+    print_row("1,000,000 short lines", "cat",
+              compare({cfacts}, {"cat", source_in(table)}, table, output, rounds), 2.5);
+    print_row("1,000,000 short lines", "grep -an ''",
+              compare({cfacts}, {"grep", "-a", "-n", "", source_in(table)}, table, output, rounds), 0.5);
+    // Start-up is the program's own cost, not a file system's for an output file.
+    int start_up_rounds = 4 * rounds + 1;
+    const fs::path nowhere = "/dev/null";
     print_row("300 lines of C (start-up)", "/bin/true",
-              compare({cfacts}, {"/bin/true"}, realistic, output, 2 * rounds + 1), 1.3);
+              compare({cfacts}, {"/bin/true"}, realistic, nowhere, start_up_rounds), 1.2);
+    print_row("300 lines of C (start-up)", "cat",
+              compare({cfacts}, {"cat", source_in(realistic)}, realistic, nowhere, start_up_rounds),
+              1.0);
 
     std::printf("\npeak resident memory of cfacts\n\n| %-28s | %9s |\n", "input", "peak");
     std::printf("|------------------------------|-----------|\n");
     long empty_peak = peak_kib(cfacts, empty, output);
+    long one_peak = peak_kib(cfacts, one_line, output);
     long small_peak = peak_kib(cfacts, realistic, output);
+    long headers_peak = peak_kib(cfacts, headers, output);
     long large_peak = peak_kib(cfacts, table, output);
     std::printf("| %-28s | %5ld KiB |\n", "empty file", empty_peak);
+    std::printf("| %-28s | %5ld KiB |\n", "1 line", one_peak);
     std::printf("| %-28s | %5ld KiB |\n", "300 lines of C", small_peak);
+    std::printf("| %-28s | %5ld KiB |\n", "100 MB of C headers", headers_peak);
     std::printf("| %-28s | %5ld KiB |\n", "1,000,000 short lines", large_peak);
-    bool met = std::max({empty_peak, small_peak, large_peak}) <= 3072 &&
-               large_peak - small_peak <= 1024;
-    std::printf("\ntarget: at most 3072 KiB each, and the 1,000,000-line peak within 1024 KiB of "
-                "the 300-line one: %s\n",
+    // Once the table of stored lines and the buffers are full, nothing grows
+    // with the input.
+    bool met = std::max({empty_peak, one_peak, small_peak, headers_peak, large_peak}) <= 3072 &&
+               std::labs(large_peak - headers_peak) <= 64;
+    std::printf("\ntarget: at most 3072 KiB each, and 1,000,000 lines within 64 KiB of 100 MB "
+                ": %s\n",
                 met ? "met" : "missed");
     fs::remove_all(root);
     return 0;
