@@ -209,8 +209,8 @@ int main(int argc, char** argv)
     std::printf("| %-28s | %5ld KiB |\n", "100 MB of C headers", headers_peak);
     std::printf("| %-28s | %5ld KiB |\n", "1,000,000 short lines", large_peak);
     // Once the table of stored lines and the buffers are full, nothing grows
-    // with the input; what is left between the two largest is library code
-    // that the one input reaches and the other does not.
+    // with the input: 2.4 times the lines and ten times the bytes may differ
+    // only by what each run happens to touch.
     bool met = std::max({empty_peak, one_peak, small_peak, headers_peak, large_peak}) <= 3072 &&
                std::labs(large_peak - headers_peak) <= 128;
     std::printf("\ntarget: at most 3072 KiB each, and 100 MB within 128 KiB of 1,000,000 lines: "
