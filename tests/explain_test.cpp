@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <random>
@@ -17,7 +18,9 @@
 namespace {
 
 struct piece_record {
-    int fate, held, line, part, echo;
+    int fate, held;
+    long long line, part;
+    int echo;
     std::vector<int> brackets;  // { } ( ) [ ] of a dropped piece
     std::string text;
 };
@@ -47,6 +50,10 @@ struct explanation {
     std::map<int, std::vector<int>> shares;  // by echo number
     std::map<int, by_kind> counted;          // by echo number
     std::map<int, by_kind> uncounted;        // by echo number
+    // By echo number, then counter: the text [from, to) that changed it, and
+    // how far each declaration reached.
+    std::map<int, std::map<std::string, std::vector<std::pair<int, int>>>> matched, reached;
+    std::map<int, std::pair<int, int>> scanned_end;  // by echo number: where, and why
     std::vector<int> total;
     std::map<std::string, std::vector<int>> coefficients;
     long long unlisted = 0;
@@ -122,6 +129,20 @@ explanation explained(const std::string& input, unsigned long long listed_bytes 
             EXPECT_TRUE(positions.empty()) << "twice: " << record;
             positions = numbers(fields);
             EXPECT_FALSE(positions.empty()) << "empty: " << record;
+        } else if (kind == "m" || kind == "w") {
+            int echo_number, counter;
+            fields >> echo_number >> counter;
+            auto& spans = (kind == "m" ? e.matched : e.reached)[echo_number][e.names.at(counter)];
+            EXPECT_TRUE(spans.empty()) << "twice: " << record;
+            std::vector<int> places = numbers(fields);
+            EXPECT_TRUE(!places.empty() && places.size() % 2 == 0) << record;
+            for (std::size_t i = 0; i + 1 < places.size(); i += 2)
+                spans.emplace_back(places[i], places[i + 1]);
+        } else if (kind == "e") {
+            int echo_number;
+            fields >> echo_number;
+            EXPECT_EQ(e.scanned_end.count(echo_number), 0u) << "twice: " << record;
+            fields >> e.scanned_end[echo_number].first >> e.scanned_end[echo_number].second;
         } else if (kind == "x") {
             fields >> e.unlisted;
         } else if (kind == "d") {
@@ -294,7 +315,7 @@ void expect_accounted_for(const std::string& input)
     // numbered from 1; each dropped one shows its reason.
     std::string rebuilt;
     int accepted = 0;
-    int line = 1;
+    long long line = 1;
     for (const piece_record& p : e.pieces) {
         EXPECT_EQ(p.line, line);
         const std::string& s = p.text;
@@ -384,6 +405,22 @@ void expect_accounted_for(const std::string& input)
         int echo_number = static_cast<int>(i + 1);
         const std::string& text = run.examined[i];
         const std::string& record_text = e.pieces[e.piece_at[e.examined_at[i]]].text;
+        // The scanned text is the piece's up to where it ends, a "//" cut to a '\n'.
+        auto end = e.scanned_end.find(echo_number);
+        if (end != e.scanned_end.end()) {
+            auto [at, why] = end->second;
+            EXPECT_EQ(text, record_text.substr(0, at) + (why == 0 ? "\n" : "")) << echo_number;
+            EXPECT_EQ(record_text.substr(at, why == 0 ? 2 : 1), why == 0 ? "//" : std::string(1, '\0'));
+        } else {
+            EXPECT_EQ(text.substr(0, record_text.size()), record_text) << echo_number;
+            EXPECT_LE(text.size(), record_text.size() + 1) << echo_number;
+        }
+        for (const auto& by_counter : {e.matched, e.reached})
+            if (by_counter.count(echo_number))
+                for (const auto& [name, places] : by_counter.at(echo_number))
+                    for (auto [from, to] : places) {
+                        EXPECT_TRUE(0 <= from && from < to && to <= static_cast<int>(text.size())) << name;
+                    }
         for (int kind = 0; kind < 3; ++kind) {
             SCOPED_TRACE(testing::Message() << "line " << echo_number << " kind " << kind);
             std::vector<int> counted = e.counted[echo_number][kind];
@@ -505,7 +542,62 @@ INSTANTIATE_TEST_SUITE_P(hand_made, explain_lines, testing::Values(
               {{1, {1, 3}}}, {{1, {11, 13}}}},
     hand_case{"a[i] = b(c); char s[2] = {1};\n",
               {{"lines", 1}, {"char_declared", 1}, {"variables_used", 1}},
-              {{1, {8, 10}}, {2, {1, 3}}}, {{0, {25, 27}}, {2, {19, 21}}}}));
+              {{1, {8, 10}}, {2, {1, 3}}}, {{0, {25, 27}}, {2, {19, 21}}}},
+    // Only long brackets are passed over; then only a closer.
+    hand_case{"char s[8];\n", {{"lines", 1}, {"char_declared", 1}, {"variables_used", 1}}, {}, {{2, {6, 8}}}},
+    hand_case{"char c = ')';\n", {{"lines", 1}, {"char_declared", 1}, {"variables_used", 1}}, {}, {{1, {10}}}},
+    // An opener passed over and a closer counted: the balances of the two cancel out.
+    hand_case{"int a = (1; b);\n",
+              {{"lines", 1}, {"int_declared", 1}, {"int_functions", 1}, {"curve_balance", -1}},
+              {{1, {13}}}, {{1, {8}}}}));
+
+using spans = std::vector<std::pair<int, int>>;
+struct match_case {
+    std::string line;
+    std::map<std::string, spans> matched;  // by counter: the text that changed it
+    std::map<std::string, spans> reached;  // by counter: each declaration's reach
+    std::map<int, std::pair<int, int>> scanned_end;
+};
+
+void PrintTo(const match_case& c, std::ostream* os) { *os << testing::PrintToString(c.line); }
+
+class explain_matches : public testing::TestWithParam<match_case> {};
+
+// Worked out by hand from the matching rules, a place counted from 0.
+TEST_P(explain_matches, the_text_that_changed_each_counter)
+{
+    explanation e = explained(GetParam().line);
+    EXPECT_EQ(e.matched[1], GetParam().matched);
+    EXPECT_EQ(e.reached[1], GetParam().reached);
+    EXPECT_EQ(e.scanned_end, GetParam().scanned_end);
+}
+
+INSTANTIATE_TEST_SUITE_P(hand_made, explain_matches, testing::Values(
+    // The keyword and two commas, up to the ';' at 20.
+    match_case{"int a[3] = {1, 2, 3};\n", {{"int_declared", {{0, 4}, {13, 14}, {16, 17}}}},
+               {{"int_declared", {{0, 20}}}}, {}},
+    // No ';': the declaration reaches the line's end, its '\n' at 37 included.
+    match_case{"float average(float total, int count)\n",
+               {{"float_functions", {{0, 6}, {13, 14}}}, {"float_declared", {{0, 6}, {25, 26}}}},
+               {{"float_declared", {{0, 38}}}}, {}},
+    match_case{"if (fscanf(in, \"%d\", &m) == 1)\n", {{"fscanf_calls", {{4, 11}}}, {"scanf_calls", {{5, 11}}}},
+               {}, {}},
+    match_case{"fgets(s, 9, in); fputs(s, out);\n",
+               {{"fgets_calls", {{0, 6}}}, {"gets_calls", {{1, 6}}}, {"fputs_calls", {{17, 23}}},
+                {"puts_calls", {{18, 23}}}}, {}, {}},
+    match_case{"int main() {\n", {{"int_declared", {{0, 4}}}, {"int_functions", {{0, 4}, {8, 9}}}},
+               {{"int_declared", {{0, 13}}}}, {}},
+    // Both "void " find the line's first '('.
+    match_case{"void f(void *p)\n", {{"void_functions", {{0, 5}, {6, 7}, {7, 12}}}}, {}, {}},
+    // The second "int " lies before the '(' that the first one counted.
+    match_case{"int a, int b(\n", {{"int_declared", {{0, 4}, {5, 6}}}, {"int_functions", {{0, 4}, {12, 13}}}},
+               {{"int_declared", {{0, 14}}}}, {}},
+    match_case{"char *s = \"int (\";\n",
+               {{"char_declared", {{0, 5}}}, {"int_functions", {{11, 15}, {15, 16}}}},
+               {{"char_declared", {{0, 17}}}}, {}},
+    // What the reader cut is not scanned: from the "//" at 5, or the NUL at 8.
+    match_case{"x=1; // int y;\n", {}, {}, {{1, {5, 0}}}},
+    match_case{std::string("puts(a);\0 printf(b);\n", 21), {{"puts_calls", {{0, 5}}}}, {}, {{1, {8, 1}}}}));
 
 TEST(explain, a_declaration_passes_over_its_brackets_and_the_next_line_counts_its_own)
 {
@@ -666,3 +758,46 @@ TEST(explain, past_its_budget_lists_only_the_examined_pieces)
     EXPECT_EQ(e.pieces[3].echo, 1);
     EXPECT_EQ(e.figure(e.shares[1], "printf_calls"), 1);
 }
+
+#ifdef __GLIBC__
+// A stream of count newlines, then tail, made as it is read: 2 GiB of
+// newlines need no file.
+struct newlines_then {
+    unsigned long long count;
+    std::string tail;
+    std::size_t tail_at;
+};
+
+ssize_t read_newlines(void* cookie, char* buffer, std::size_t size)
+{
+    newlines_then* s = static_cast<newlines_then*>(cookie);
+    std::size_t given = 0;
+    if (s->count > 0) {
+        given = static_cast<std::size_t>(std::min<unsigned long long>(s->count, size));
+        std::memset(buffer, '\n', given);
+        s->count -= given;
+    } else {
+        given = std::min(size, s->tail.size() - s->tail_at);
+        std::memcpy(buffer, s->tail.data() + s->tail_at, given);
+        s->tail_at += given;
+    }
+    return static_cast<ssize_t>(given);
+}
+
+TEST(explain, numbers_lines_past_the_largest_int)
+{
+    // 2^31 empty lines, then one more: its line is 2^31 + 1, past what an
+    // int holds, though only one line is accepted.
+    newlines_then source{1ull << 31, "x;\n", 0};
+    std::FILE* in = fopencookie(&source, "r", {read_newlines, nullptr, nullptr, nullptr});
+    ASSERT_TRUE(in);
+    std::FILE* echo = empty_stream();
+    std::FILE* out = empty_stream();
+    explain(in, echo, out, 0);
+    std::fclose(in);
+    std::fclose(echo);
+    std::string text = text_of(out);
+    EXPECT_NE(text.find("\np 0 0 2147483649 0 1 0 0 0 0 0 0\tx;\n"), std::string::npos) << text.substr(0, 200);
+    EXPECT_NE(text.find("\nd 2147483648 0 0\n"), std::string::npos);
+}
+#endif

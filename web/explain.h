@@ -39,6 +39,17 @@ void line_share(const s2* line, tally* share);
 //                        scanner counted, when any
 //   u ECHO KIND AT...    where it holds brackets of the kind that the
 //                        scanner passed over, in a declaration, when any
+//   m ECHO COUNTER FROM TO...
+//                        the text [FROM, TO) that changed a counter other
+//                        than a balance (COUNTER its place among the
+//                        names): a call with its "(", a definition's
+//                        keyword and the "(" that made it one, a
+//                        declaration's keyword and each "," it counted
+//   w ECHO COUNTER FROM TO...
+//                        each declaration's reach: from its keyword to
+//                        its ";", or to the line's end when it has none
+//   e ECHO AT WHY        where the scanned text ends short of TEXT: at a
+//                        "//" that the reader cut (WHY 0) or a NUL (WHY 1)
 //   t FIGURES            the report's figures
 //   r NAME LINE_FROM LINE_TO SHOWN_FROM SHOWN_TO
 //                        for each line of the report that shows a figure, in
