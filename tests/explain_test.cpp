@@ -699,6 +699,24 @@ TEST(explain, lists_the_first_1000_holders_of_a_kind)
     EXPECT_EQ(e.pieces[e.piece_at[e.marks[2][0].at]].line, 1501);
 }
 
+TEST(explain, lists_1000_of_1001_holders_and_counts_the_last)
+{
+    // The 1,001st holder is the first that the list has no room for.
+    std::string input;
+    for (int k = 0; k < 1001; ++k)
+        input += "  (\n";
+    explanation e = explained(input);
+    EXPECT_EQ(e.holders[1].count, 1001);
+    EXPECT_EQ(e.holders[1].opened, 1001);
+    ASSERT_EQ(e.holders[1].at.size(), 1000u);
+    ASSERT_EQ(e.marks[1].size(), 1000u);
+    // Each record is "p 2 1 K 0 0 0 0 1 0 0 0", a tab, "  (" and a newline:
+    // 28 bytes for lines 1 to 9, 29 from line 10, 30 from line 100.
+    EXPECT_EQ(e.holders[1].at.back(), 9 * 28 + 90 * 29 + 900 * 30);
+    EXPECT_EQ(e.pieces[e.piece_at.at(e.holders[1].at.back())].line, 1000);
+    EXPECT_EQ(e.marks[1].back().positions, (std::vector<int>{2}));
+}
+
 TEST(explain, lists_holders_only_while_their_places_fit)
 {
     // 100 dropped lines of two spaces and 996 "(": 65 of them hold 64,740
