@@ -57,6 +57,7 @@ struct explanation {
     std::vector<int> total;
     std::map<std::string, std::vector<int>> coefficients;
     long long unlisted = 0;
+    long long split_lines = -1, split_accepted = -1;
     std::vector<long long> dropped;                      // by reason
     std::vector<long long> examined_at;                  // by echo number, from 1
     std::map<int, holders_record> holders;               // by kind
@@ -145,6 +146,8 @@ explanation explained(const std::string& input, unsigned long long listed_bytes 
             fields >> e.scanned_end[echo_number].first >> e.scanned_end[echo_number].second;
         } else if (kind == "x") {
             fields >> e.unlisted;
+        } else if (kind == "l") {
+            fields >> e.split_lines >> e.split_accepted;
         } else if (kind == "d") {
             e.dropped = numbers<long long>(fields);
         } else if (kind == "a") {
@@ -319,8 +322,13 @@ void expect_accounted_for(const std::string& input)
     for (const piece_record& p : e.pieces) {
         EXPECT_EQ(p.line, line);
         const std::string& s = p.text;
-        bool ends_line = &p == &e.pieces.back() ? rebuilt.size() + s.size() < with_lf(input).size()
-                                                : e.pieces[&p - &e.pieces[0] + 1].part == 0;
+        // A line read in pieces numbers them from 1; one read whole has none.
+        const piece_record* next = &p == &e.pieces.back() ? nullptr : &p + 1;
+        bool ends_line = next ? next->part <= 1 : rebuilt.size() + s.size() < with_lf(input).size();
+        EXPECT_EQ(next && next->part >= 2, !ends_line && next) << s;
+        if (next && next->part >= 2) {
+            EXPECT_EQ(next->part, p.part + 1) << s;
+        }
         rebuilt += s + (ends_line ? "\n" : "");
         line += ends_line;
         char second = s.size() > 1 ? s[1] : (ends_line && s.size() == 1 ? '\n' : '\0');
@@ -343,6 +351,10 @@ void expect_accounted_for(const std::string& input)
         }
     }
     EXPECT_EQ(rebuilt, with_lf(input));
+    EXPECT_EQ(e.split_lines, std::count_if(e.pieces.begin(), e.pieces.end(),
+                                           [](const piece_record& p) { return p.part == 1; }));
+    EXPECT_EQ(e.split_accepted, std::count_if(e.pieces.begin(), e.pieces.end(),
+                                              [](const piece_record& p) { return p.part >= 1 && p.fate == 0; }));
 
     // The summary says where to find what it sums up.
     EXPECT_EQ(e.summary_at, e.first_summary_record);
@@ -741,10 +753,16 @@ TEST(explain, a_long_line_is_its_pieces_and_the_501st_line_is_not_examined)
     // 1000 bytes and a '\n': a piece of 999 and one of "a\n", both accepted, both line 1.
     ASSERT_GE(e.pieces.size(), 2u);
     EXPECT_EQ(e.pieces[0].text, std::string(999, 'a'));
+    EXPECT_EQ(e.pieces[0].part, 1);
     EXPECT_EQ(e.pieces[1].text, "a");
     EXPECT_EQ(e.pieces[1].line, 1);
-    EXPECT_EQ(e.pieces[1].part, 1);
+    EXPECT_EQ(e.pieces[1].part, 2);
     EXPECT_EQ(e.pieces[1].echo, 2);
+    EXPECT_EQ(e.pieces[2].part, 0);
+    // One line in pieces, two of them accepted: 4 lines, of which 2 read whole.
+    EXPECT_EQ(e.split_lines, 1);
+    EXPECT_EQ(e.split_accepted, 2);
+    EXPECT_EQ(e.figure(e.total, "lines"), 4);
     // Then "b...b\n" and 498 empty lines, dropped, then the printf line.
     EXPECT_EQ(e.pieces[3].fate, 1);
     const piece_record& last = e.pieces.back();

@@ -188,6 +188,13 @@ struct reading {
     unsigned long long written;
     unsigned long long budget;
     long long unlisted;
+    // Where the record of a line's first piece has its PART, which says 1
+    // once a second piece of the line comes; when nothing waits, -1.
+    long long first_part_at;
+    bool last_accepted;
+    // Lines read in more than one piece, and how many of their pieces were accepted.
+    long long split_lines;
+    long long split_accepted;
     // What the summary tells, so that the page need not read the pieces'
     // records to explain a figure: where each examined piece's record is,
     // how many pieces were dropped for each reason, and, for each kind of
@@ -242,6 +249,15 @@ void record_piece(void* context, const piece_seen* piece)
     unsigned long long part = r->part;
     r->line += ends_line;
     r->part = ends_line ? 0 : r->part + 1;
+    bool accepted = piece->fate == piece_accepted;
+    if (part > 0) {
+        if (r->first_part_at >= 0)
+            r->bytes[r->first_part_at] = '1';
+        r->first_part_at = -1;
+        r->split_lines += part == 1;
+        r->split_accepted += (part == 1 && r->last_accepted) + accepted;
+    }
+    r->last_accepted = accepted;
     bool examined = piece->fate == piece_accepted && piece->line <= window_entries;
     ++r->dropped[piece->fate];  // the accepted ones are counted too, and not told
     // A dropped piece's brackets are counted whether it is listed or not.
@@ -308,7 +324,11 @@ void record_piece(void* context, const piece_seen* piece)
     std::memcpy(r->bytes + r->used, head, sizeof head);
     r->used += sizeof head;
     put_number(r, line);
-    put_number(r, part);
+    // Pieces are numbered from 1 when a line has more than one, from the
+    // first; a line read whole has none.
+    if (part == 0 && !ends_line)
+        r->first_part_at = static_cast<long long>(r->used);
+    put_number(r, part == 0 ? 0 : part + 1);
     put_number(r, piece->line);
     if (any) {
         for (int k = 0; k < 6; ++k)
@@ -532,6 +552,9 @@ void explain(std::FILE* in, std::FILE* echo, std::FILE* out, unsigned long long 
     r.written = 0;
     r.budget = listed_bytes;
     r.unlisted = 0;
+    r.first_part_at = -1;
+    r.last_accepted = false;
+    r.split_lines = r.split_accepted = 0;
     for (long long& count : r.dropped)
         count = 0;
     for (int kind = 0; kind < 3; ++kind) {
@@ -551,6 +574,7 @@ void explain(std::FILE* in, std::FILE* echo, std::FILE* out, unsigned long long 
     std::fputc('\n', out);
     if (r.unlisted > 0)
         std::fprintf(out, "x %lld\n", r.unlisted);
+    std::fprintf(out, "l %lld %lld\n", r.split_lines, r.split_accepted);
     std::fprintf(out, "d %lld %lld %lld\n", r.dropped[piece_empty], r.dropped[piece_second_space],
                  r.dropped[piece_comment]);
     // A place in the records fits a long long: they are what a page holds.

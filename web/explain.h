@@ -17,13 +17,16 @@ void line_share(const s2* line, tally* share);
 //   p FATE HELD LINE PART ECHO B6 \t TEXT
 //       FATE 0 accepted, 1 an empty line, 2 its second character a space,
 //       3 a "//" line; HELD 1 when dropped holding a bracket, else 0; LINE
-//       its line in the file, PART the piece of it (from 0); ECHO its number
+//       its line in the file, PART the piece of it, from 1 when the line
+//       was read in more than one, else 0; ECHO its number
 //       in the echo (0 when dropped); B6 its counts of { } ( ) [ ] when
 //       dropped; TEXT its bytes but a final '\n'.
 // Then the summary, where KIND is 0 for { }, 1 for ( ), 2 for [ ], and
 // places in a line are bytes of its TEXT:
 //   n NAME...            the names of the figures, in the order they follow
 //   x COUNT              how many pieces were not listed, when any
+//   l LINES ACCEPTED     how many lines were read in more than one piece,
+//                        and how many of their pieces were accepted
 //   d EMPTY SPACE SLASH  how many pieces were dropped for each reason
 //   a AT...              where the record of each examined piece starts
 //   b KIND COUNT OPENED CLOSED AT...
