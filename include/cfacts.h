@@ -93,8 +93,8 @@ struct match_seen {
 };
 using match_watcher = void (*)(void* context, const match_seen* match);
 
-// From now on chk tells watcher of each match as it counts it; a null
-// watcher, as at start, is told nothing.
+// From now on chk_first (not chk) tells watcher of each match as it counts
+// it; a null watcher, as at start, is told nothing.
 void watch_matches(match_watcher watcher, void* context);
 
 // Prints the four-section report of t to out.

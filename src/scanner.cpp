@@ -189,9 +189,11 @@ void chk(const s2* table, int* int_functions, int* curve_balance, int* printf_ca
          int* int_declared, int* char_declared, int* puts_calls, int* gets_calls,
          int* void_functions)
 {
-    chk_first(table, window_entries, int_functions, curve_balance, printf_calls, scanf_calls,
-              fputs_calls, fgets_calls, float_functions, fscanf_calls, curly_balance, long_balance,
-              float_declared, int_declared, char_declared, puts_calls, gets_calls, void_functions);
+    // The program's own scan tells no one, so that nothing in it calls
+    // through a pointer: a page's Asyncify would have to instrument it.
+    scan<false>(table, window_entries, int_functions, curve_balance, printf_calls, scanf_calls,
+                fputs_calls, fgets_calls, float_functions, fscanf_calls, curly_balance, long_balance,
+                float_declared, int_declared, char_declared, puts_calls, gets_calls, void_functions);
 }
 
 void chk_first(const s2* table, int entries, int* int_functions, int* curve_balance,
@@ -200,7 +202,6 @@ void chk_first(const s2* table, int entries, int* int_functions, int* curve_bala
                int* float_declared, int* int_declared, int* char_declared, int* puts_calls,
                int* gets_calls, int* void_functions)
 {
-    // The program itself watches nothing: its scan tells no one.
     (watcher ? scan<true> : scan<false>)(table, entries, int_functions, curve_balance, printf_calls,
                                          scanf_calls, fputs_calls, fgets_calls, float_functions,
                                          fscanf_calls, curly_balance, long_balance, float_declared,

@@ -152,7 +152,7 @@ void run_chk(const s2* table, tally* t)
         &t->char_declared, &t->puts_calls, &t->gets_calls, &t->void_functions);
 }
 
-const char brackets[] = "{}()[]";
+constexpr char brackets[] = "{}()[]";
 // Which of the brackets each byte is, else -1.
 constexpr std::array<signed char, 256> make_bracket_index()
 {

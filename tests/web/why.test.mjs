@@ -78,11 +78,12 @@ page_test('the variables total shows its parts, and a part can be chosen in turn
     await explained(example);
     await why_of('Total num of variables used');
     // From the report: 3 float and 3 int variables after 1 float and 2 int
-    // functions are taken off their declarations, and 1 char: 4 + 5 + 1 - 2 - 1 = 7.
+    // functions are taken off their declarations, and 1 char: 4 + 5 + 1 − 2 − 1 = 7.
     const parts = await page.evaluate(() => [...document.querySelectorAll('#why .parts button')].map((b) => b.textContent));
-    assert.deepEqual(parts, ['− "int " with a "(" after it (2)', '− "float " on a line that holds a "(" (1)',
-                             '+ float declarations (4)', '+ int declarations (5)', '+ char declarations (1)']);
-    await page.evaluate(() => document.querySelector('#why .parts button:nth-child(5)').focus());
+    assert.deepEqual(parts, ['+ float declarations (4)', '+ int declarations (5)', '+ char declarations (1)',
+                             '− "integer" functions (2)', '− "float" functions (1)']);
+    assert.match(await page.textContent('#why'), /Worked out: 4 \+ 5 \+ 1 − 2 − 1 = 7\./);
+    await page.evaluate(() => document.querySelector('#why .parts button:nth-child(3)').focus());
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => document.getElementById('why-heading').textContent === 'Why “char declarations”');
     // The part chosen is gone with the explanation it stood in: the focus is on what replaced it.
@@ -130,9 +131,9 @@ page_test('the lines as read show each piece, its echo number or why it was drop
     // A line of 1,000 bytes is read as 999 and 1; then 500 lines, of which the
     // last two accepted are past the 500 examined; then an empty line.
     await explained(Buffer.from('a'.repeat(1000) + '\n' + 'x;\n'.repeat(500) + '\n'));
-    await page.waitForFunction(() => /^line 1 /.test(document.getElementById('read-rows').textContent));
+    await page.waitForFunction(() => /^line 1\.1 /.test(document.getElementById('read-rows').textContent));
     const first = await read_rows();
-    assert.equal(first[0], 'line 1 echo 1 | ' + 'a'.repeat(999));
+    assert.equal(first[0], 'line 1.1 echo 1 | ' + 'a'.repeat(999));
     assert.equal(first[1], 'line 1.2 echo 2 | a');
     assert.equal(first[2], 'line 2 echo 3 | x;');
     await page.$eval('#read', (view) => { view.scrollTop = view.scrollHeight; });
