@@ -15,12 +15,15 @@ function element(tag, text, class_name)
 }
 
 // How each kind of span is drawn, outermost first: text not examined, a
-// declaration's reach, then what was counted or passed over.
-const span_tags = [['unexamined', 'span', 'unexamined'], ['reach', 'u', 'reach'], ['passed', 'mark'], ['counted', 'b']];
+// declaration's reach, then what was passed over, taken off or counted.
+const span_tags = [['unexamined', 'span', 'unexamined'], ['reach', 'u', 'reach'], ['passed', 'mark'], ['less', 'span', 'less'], ['counted', 'b']];
 
 // A line's text with its spans drawn. Every span starts and ends at an
 // ASCII byte (a pattern, a bracket, a ";", a "//", a NUL) or at the end,
 // which no UTF-8 character holds inside it, so each run decodes alone.
+// Text not examined and a reach are each one element however many runs
+// they hold; what was counted, taken off or passed over is one a run, so
+// that two matches side by side stay two.
 function text_cell({bytes, spans})
 {
     const cell = element('td', undefined, 'text');
@@ -33,18 +36,36 @@ function text_cell({bytes, spans})
         cuts.add(from).add(to);
     }
     const places = [...cuts].filter((at) => at <= bytes.length).sort((a, b) => a - b);
-    for (let i = 0; i + 1 < places.length; ++i) {
-        const [from, to] = [places[i], places[i + 1]];
-        let node = document.createTextNode(decoder.decode(bytes.subarray(from, to)));
-        for (let t = span_tags.length - 1; t >= 0; --t)
-            if (flags[from] & (1 << t)) {
-                const [, tag, class_name] = span_tags[t];
-                const wrap = element(tag, undefined, class_name);
-                wrap.append(node);
-                node = wrap;
+    const runs = places.slice(1).map((to, i) => ({from: places[i], to, flags: flags[places[i]]}));
+    const wrapper = (level) => element(span_tags[level][1], undefined, span_tags[level][2]);
+    const wrapped = (level, inside) => {
+        const wrap = wrapper(level);
+        wrap.append(inside);
+        return wrap;
+    };
+    const grouped = 2;
+    function draw(parent, runs, level)
+    {
+        if (level === grouped) {
+            for (const run of runs) {
+                let node = document.createTextNode(decoder.decode(bytes.subarray(run.from, run.to)));
+                for (let t = span_tags.length - 1; t >= grouped; --t)
+                    if (run.flags & (1 << t))
+                        node = wrapped(t, node);
+                parent.append(node);
             }
-        cell.append(node);
+            return;
+        }
+        for (let i = 0, j; i < runs.length; i = j) {
+            const on = runs[i].flags & (1 << level);
+            for (j = i; j < runs.length && (runs[j].flags & (1 << level)) === on; ++j);
+            const into = on ? wrapper(level) : parent;
+            if (on)
+                parent.append(into);
+            draw(into, runs.slice(i, j), level + 1);
+        }
     }
+    draw(cell, runs, 0);
     return cell;
 }
 

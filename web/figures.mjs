@@ -113,8 +113,9 @@ function explain_lines(ex, figure, said)
 // What explains figure name, which the report shows as the text shown:
 // {paragraphs, parts, sum, tables, notes}, where a table is {headings,
 // rows} and a row is {cells, text: {bytes, spans}, below}. A span is
-// [from, to, how], how one of 'counted', 'passed' (a bracket passed over
-// or in a dropped line), 'reach' (a declaration's) and 'unexamined'.
+// [from, to, how], how one of 'counted', 'less' (counted by a part taken
+// off), 'passed' (a bracket passed over or in a dropped line), 'reach' (a
+// declaration's) and 'unexamined'.
 // paragraphs come before the tables, notes after; parts are the figures
 // a composite is made of, each {name, words, sign, value}, added ones first.
 export function explain_figure(ex, name, shown = '')
@@ -137,6 +138,7 @@ export function explain_figure(ex, name, shown = '')
             ' = ' + number(figure) + '.';
     }
     const added = made_of.filter(([, c]) => c > 0).map(([j]) => j);
+    const taken = made_of.filter(([, c]) => c < 0).map(([j]) => j);
     const declared = added.filter((j) => /_declared$/.test(ex.names[j]));
 
     const kind = bracket_kinds[name];
@@ -158,9 +160,10 @@ export function explain_figure(ex, name, shown = '')
         const spans = [...counted.map((at) => [at, at + 1, 'counted']), ...passed.map((at) => [at, at + 1, 'passed'])];
         const matched = ex.matched.get(echo);
         const reached = ex.reached.get(echo);
-        for (const j of added)
-            for (const [from, to] of matched?.get(j) || [])
-                spans.push([from, to, 'counted']);
+        for (const [list, how] of [[added, 'counted'], [taken, 'less']])
+            for (const j of list)
+                for (const [from, to] of matched?.get(j) || [])
+                    spans.push([from, to, how]);
         // Where a declaration passed over the figure's brackets, or made its count.
         for (const j of is_balance ? ex.names.map((n, i) => i).filter((i) => /_declared$/.test(ex.names[i])) : declared)
             for (const [from, to] of reached?.get(j) || [])
@@ -177,7 +180,8 @@ export function explain_figure(ex, name, shown = '')
     }
     said.paragraphs.push('The lines that changed it, with what each adds: together ' + number(sum) + ', the figure.' +
         (is_balance ? ' The balance runs down the table; a marked row is where it first goes below zero, a closing bracket before its opening one. Brackets in bold are counted; highlighted ones stand in a declaration, underlined, and are not counted.'
-                    : ' What was counted is in bold' + (declared.length ? ', each declaration underlined.' : '.')) +
+                    : ' What was counted is in bold' + (declared.length ? ', each declaration underlined' : '') +
+                      (taken.length ? ', and what a part taken off counted is boxed.' : '.')) +
         (unexamined ? ' Text in grey was not examined: the reader ends a line at its first "//", and ignores everything from a NUL byte on.' : ''));
     if (is_balance)
         said.paragraphs.push(figure < 0 ? 'Below zero: ' + count(-figure, 'opening bracket is', 'opening brackets are') + ' missing.'

@@ -64,6 +64,179 @@ page_test('only the figure\'s own kind of bracket is marked, passed over or coun
     assert.deepEqual(await marked('b'), ['[']);
 });
 
+// What the explanation shows: its rows, and the text drawn in its lines
+// as counted (bold), taken off (boxed), not examined (grey) and a
+// declaration's reach (underlined).
+const why_shown = (on = page) => on.evaluate(() => {
+    const texts = (selector) => [...document.querySelectorAll('#why ' + selector)].map((element) => element.textContent);
+    return {
+        text: document.getElementById('why').textContent.replace(/\s+/g, ' '),
+        rows: [...document.querySelectorAll('#why table')].map((table) =>
+            [...table.tBodies[0].rows].map((row) => [...row.cells].map((cell) => cell.textContent))),
+        bold: texts('td.text b'), boxed: texts('td.text .less'), grey: texts('td.text .unexamined'), underlined: texts('td.text u'),
+        below: texts('tr.below td:first-child'),
+    };
+});
+
+// Each rule, as the page says it, on an input where it decides the figure,
+// worked out here from the rule by hand. figure names the report's line,
+// shown is what that line shows, rows the explanation's rows but their text.
+const rule_cases = [
+    {
+        rule: 'each accepted line counts one, each piece of a line of more than 999 bytes too',
+        // 11 lines, one empty, one of 1,200 bytes read as 999 and 201: 9 whole and 2 pieces.
+        input: ['x;', 'x;', 'a'.repeat(1200), 'x;', '', 'x;', 'x;', 'x;', 'x;', 'x;', 'x;'].join('\n') + '\n',
+        figure: 'Total num of lines', shown: '11', rows: [],
+        says: ['Every accepted line counts one: 11 lines.', '1 line was read in pieces, giving 2 accepted pieces, beside 9 lines read whole.',
+               'Dropped, and so not counted: 1 empty line, 0 lines whose second character is a space, 0 lines starting with //.'],
+    },
+    {
+        rule: 'a declaration counts its keyword and each "," up to its ";"',
+        input: 'int a[3] = {1, 2, 3};\n',
+        figure: 'int variables', shown: '3', rows: [['1', '1', '+3']],
+        bold: ['int ', ',', ','], underlined: ['int a[3] = {1, 2, 3}'],
+        part: '+ int declarations (3)', part_says: ['Each "int " (with its space) counts one, and so does each "," in its declaration'],
+    },
+    {
+        rule: 'a declaration with no ";" reaches the end of its line',
+        // "float " and the "," at 25 make 2 declarations; the "(" makes a float function: 2 − 1.
+        input: 'float average(float total, int count)\n',
+        figure: 'floats variables', shown: '1', rows: [['1', '1', '+1']],
+        bold: ['float ', ','], boxed: ['float ', '('], underlined: ['float average(float total, int count)'],
+        says: ['Worked out: 2 − 1 = 1.'],
+        part: '+ float declarations (2)', part_says: ['to the next ";" on its line, or to the end of the line when no ";" follows'],
+    },
+    {
+        rule: '"scanf(" is found inside "fscanf("',
+        input: 'if (fscanf(in, "%d", &m) == 1)\n',
+        figure: '"scanf" function', shown: '1', rows: [['1', '1', '+1']], bold: ['scanf('],
+        says: ['the "scanf(" inside each "fscanf(" counts here too'],
+    },
+    {
+        rule: '"gets(" is found inside "fgets("',
+        input: 'fgets(s, 9, in);\n',
+        figure: '"gets" function', shown: '1', rows: [['1', '1', '+1']], bold: ['gets('],
+        says: ['the "gets(" inside each "fgets(" counts here too'],
+    },
+    {
+        rule: '"puts(" is found inside "fputs("',
+        input: 'fputs(s, out);\n',
+        figure: '"puts" function', shown: '1', rows: [['1', '1', '+1']], bold: ['puts('],
+        says: ['the "puts(" inside each "fputs(" counts here too'],
+    },
+    {
+        rule: 'a balance below zero is opening brackets missing',
+        input: 'x;\n}\n',
+        figure: 'curly bracket', shown: '1', rows: [['2', '2', '−1', '−1']], bold: ['}'], below: ['2'],
+        says: ['below zero, that many opening brackets are missing', 'Below zero: 1 opening bracket is missing.'],
+    },
+    {
+        rule: 'the report says "no int variables used" at zero or below',
+        // The quoted "int (" is passed over by the char declaration, but the
+        // walk for int functions finds it: 0 − 1.
+        input: 'char s[] = "int (";\n',
+        figure: 'no int variables used', shown: 'no int variables used', rows: [['1', '1', '−1']],
+        boxed: ['int ', '('], underlined: [],
+        says: ['together −1, the figure.', 'at zero or below it says "no int variables used"',
+               'So the report shows no number here, but says "no int variables used".'],
+    },
+    {
+        rule: 'what follows a "//" is not examined',
+        input: 'puts(a); // puts(b);\n',
+        figure: '"puts" function', shown: '1', rows: [['1', '1', '+1']], bold: ['puts('], grey: ['// puts(b);'],
+        says: ['Text in grey was not examined: the reader ends a line at its first "//"'],
+    },
+    {
+        rule: 'what follows a NUL is not examined',
+        input: Buffer.from('puts(a);\0{\n'),
+        figure: '"puts" function', shown: '1', rows: [['1', '1', '+1']], bold: ['puts('], grey: ['\0{'],
+        says: ['ignores everything from a NUL byte on'],
+    },
+    {
+        rule: 'each "void " on a line with a "(" counts',
+        input: 'void f(void *p)\n',
+        figure: '"void" fuctions', shown: '2', rows: [['1', '1', '+2']], bold: ['void ', '(', 'void '],
+        says: ['Each "void " (with its space) counts one when its line holds a "(" anywhere'],
+    },
+    {
+        rule: 'the search for "int " goes on after the "(" it counted',
+        input: 'int a, int b(\n',
+        figure: '"integer" fuctions', shown: '1', rows: [['1', '1', '+1']], bold: ['int ', '('],
+        says: ['the search for the next "int " goes on after that "(": an "int " before it is not counted again.'],
+    },
+];
+
+for (const c of rule_cases)
+    page_test('the rule said beside its figure: ' + c.rule, async () => {
+        await explained(Buffer.from(c.input));
+        const shown = await page.evaluate((label) => [...document.querySelectorAll('#report .figure')]
+            .find((control) => control.getAttribute('aria-label').includes(label)).textContent, c.figure);
+        assert.equal(shown, c.shown);
+        await why_of(c.figure);
+        const seen = await why_shown();
+        assert.deepEqual(seen.rows[0]?.map((row) => row.slice(0, -1)) ?? [], c.rows);
+        for (const key of ['bold', 'boxed', 'grey', 'underlined', 'below'])
+            if (c[key])
+                assert.deepEqual(seen[key], c[key], key);
+        for (const words of c.says || [])
+            assert.ok(seen.text.includes(words), `"${words}" not in: ${seen.text}`);
+        if (c.part) {
+            await page.evaluate((text) => [...document.querySelectorAll('#why .parts button')]
+                .find((button) => button.textContent === text).click(), c.part);
+            await page.waitForFunction(() => document.getElementById('why-heading').textContent.includes('declarations'));
+            const part = await why_shown();
+            for (const words of c.part_says)
+                assert.ok(part.text.includes(words), `"${words}" not in: ${part.text}`);
+        }
+    });
+
+page_test('on a phone, 360 and 320 pixels wide, the explanation fits the screen and breaks no word of code', {skip: engine_name === 'webkitgtk' && 'MiniBrowser\'s window is no narrower than 447 pixels'}, async () => {
+    for (const width of [360, 320]) {
+        const phone = await new_page({viewport: {width, height: 700}});
+        try {
+            await explained(example, phone);
+            for (const figure of ['curve bracket', 'floats variables']) {
+                await why_of(figure, phone);
+                const fit = await phone.evaluate(() => {
+                    const cells = [...document.querySelectorAll('#why td.text')];
+                    // A word of the code broken over two lines has parts at two heights.
+                    const broken = [];
+                    for (const cell of cells) {
+                        const text = cell.textContent;
+                        for (const word of text.matchAll(/\S+/g)) {
+                            const range = document.createRange();
+                            const walker = document.createTreeWalker(cell, NodeFilter.SHOW_TEXT);
+                            let at = 0;
+                            for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+                                const end = at + node.length;
+                                if (at <= word.index && word.index < end)
+                                    range.setStart(node, word.index - at);
+                                if (at < word.index + word[0].length && word.index + word[0].length <= end)
+                                    range.setEnd(node, word.index + word[0].length - at);
+                                at = end;
+                            }
+                            const tops = new Set([...range.getClientRects()].filter((r) => r.width > 0).map((r) => Math.round(r.bottom)));
+                            if (tops.size > 1)
+                                broken.push(word[0]);
+                        }
+                    }
+                    return {
+                        page: document.documentElement.scrollWidth, screen: window.innerWidth, broken,
+                        narrowest: Math.min(...cells.map((cell) => cell.getBoundingClientRect().width)),
+                        widest: Math.max(...[...document.querySelectorAll('#why *')].map((e) => e.getBoundingClientRect().right)),
+                    };
+                });
+                assert.ok(fit.page <= fit.screen && fit.widest <= fit.screen, `${figure} at ${width}: ${JSON.stringify(fit)}`);
+                assert.deepEqual(fit.broken, [], `${figure} at ${width}`);
+                // The text has the row's width, not a column's: 25 characters or more.
+                assert.ok(fit.narrowest >= 200, `${figure} at ${width}: text ${fit.narrowest} px wide`);
+            }
+        } finally {
+            await phone.close();
+        }
+    }
+});
+
 page_test('the printf figure lists the lines that hold "printf(", one each', async () => {
     await explained(example);
     const [rows] = await why_of('"printf" function');
