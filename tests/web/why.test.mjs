@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 
-import {engine_name, example, new_page, page, page_test, page_url, scratch_file, ways_in, why_of} from './support.mjs';
+import {engine, engine_name, example, new_page, page, page_test, page_url, scratch_file, ways_in, why_of} from './support.mjs';
 
 // The example's lines, accepted or not, and their numbers in the echo, by
 // the reader's rule: a line is dropped when empty, when its second
@@ -190,10 +190,11 @@ for (const c of rule_cases)
         }
     });
 
-page_test('on a phone, 360 and 320 pixels wide, the explanation fits the screen and breaks no word of code', {skip: engine_name === 'webkitgtk' && 'MiniBrowser\'s window is no narrower than 447 pixels'}, async () => {
+page_test('on a phone, 360 and 320 pixels wide, the explanation fits the screen and breaks no word of code', {skip: engine.narrowest_window > 320 && `its window is no narrower than ${engine.narrowest_window} pixels`}, async () => {
     for (const width of [360, 320]) {
-        const phone = await new_page({viewport: {width, height: 700}});
+        const phone = await new_page();
         try {
+            await phone.setViewportSize({width, height: 700});
             await explained(example, phone);
             for (const figure of ['curve bracket', 'floats variables']) {
                 await why_of(figure, phone);
@@ -223,11 +224,19 @@ page_test('on a phone, 360 and 320 pixels wide, the explanation fits the screen 
                     return {
                         page: document.documentElement.scrollWidth, screen: window.innerWidth, broken,
                         narrowest: Math.min(...cells.map((cell) => cell.getBoundingClientRect().width)),
-                        widest: Math.max(...[...document.querySelectorAll('#why *')].map((e) => e.getBoundingClientRect().right)),
+                        // A phone's headings are for a screen reader only, clipped to nothing.
+                        widest: Math.max(...[...document.querySelectorAll('#why *')].filter((e) => !e.closest('thead'))
+                            .map((e) => e.getBoundingClientRect().right)),
+                        // Text that runs out of its box, which a box no wider than the screen hides.
+                        overflowing: [...document.querySelectorAll('#why *')].filter((e) => e.scrollWidth > e.clientWidth + 1 &&
+                                                                                        getComputedStyle(e).display !== 'inline' &&
+                                                                                        getComputedStyle(e).overflowX === 'visible' && !e.closest('thead'))
+                            .map((e) => e.textContent.slice(0, 40)),
                     };
                 });
                 assert.ok(fit.page <= fit.screen && fit.widest <= fit.screen, `${figure} at ${width}: ${JSON.stringify(fit)}`);
                 assert.deepEqual(fit.broken, [], `${figure} at ${width}`);
+                assert.deepEqual(fit.overflowing, [], `${figure} at ${width}`);
                 // The text has the row's width, not a column's: 25 characters or more.
                 assert.ok(fit.narrowest >= 200, `${figure} at ${width}: text ${fit.narrowest} px wide`);
             }
