@@ -139,7 +139,9 @@ export function explain_figure(ex, name, shown = '')
     }
     const added = made_of.filter(([, c]) => c > 0).map(([j]) => j);
     const taken = made_of.filter(([, c]) => c < 0).map(([j]) => j);
-    const declared = added.filter((j) => /_declared$/.test(ex.names[j]));
+    // Every figure but the lines and the "int " walk is counted by the
+    // first pass, which declarations hide text from: their reach is shown.
+    const reaching = name === 'int_functions' ? [] : ex.names.flatMap((n, j) => (/_declared$/.test(n) ? [j] : []));
 
     const kind = bracket_kinds[name];
     const is_balance = kind !== undefined;
@@ -164,8 +166,8 @@ export function explain_figure(ex, name, shown = '')
             for (const j of list)
                 for (const [from, to] of matched?.get(j) || [])
                     spans.push([from, to, how]);
-        // Where a declaration passed over the figure's brackets, or made its count.
-        for (const j of is_balance ? ex.names.map((n, i) => i).filter((i) => /_declared$/.test(ex.names[i])) : declared)
+        // Where a declaration passed over text, or made the figure's count.
+        for (const j of reaching)
             for (const [from, to] of reached?.get(j) || [])
                 spans.push([from, Math.min(to, piece.bytes.length), 'reach']);
         const end = ex.scanned_end.get(echo);
@@ -180,7 +182,7 @@ export function explain_figure(ex, name, shown = '')
     }
     said.paragraphs.push('The lines that changed it, with what each adds: together ' + number(sum) + ', the figure.' +
         (is_balance ? ' The balance runs down the table; a marked row is where it first goes below zero, a closing bracket before its opening one. Brackets in bold are counted; highlighted ones stand in a declaration, underlined, and are not counted.'
-                    : ' What was counted is in bold' + (declared.length ? ', each declaration underlined' : '') +
+                    : ' What was counted is in bold' + (reaching.length ? ', each declaration underlined' : '') +
                       (taken.length ? ', and what a part taken off counted is boxed.' : '.')) +
         (unexamined ? ' Text in grey was not examined: the reader ends a line at its first "//", and ignores everything from a NUL byte on.' : ''));
     if (is_balance)

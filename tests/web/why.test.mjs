@@ -136,7 +136,7 @@ const rule_cases = [
         // walk for int functions finds it: 0 − 1.
         input: 'char s[] = "int (";\n',
         figure: 'no int variables used', shown: 'no int variables used', rows: [['1', '1', '−1']],
-        boxed: ['int ', '('], underlined: [],
+        boxed: ['int ', '('], underlined: ['char s[] = "int ("'],
         says: ['together −1, the figure.', 'at zero or below it says "no int variables used"',
                'So the report shows no number here, but says "no int variables used".'],
     },
@@ -151,6 +151,61 @@ const rule_cases = [
         input: Buffer.from('puts(a);\0{\n'),
         figure: '"puts" function', shown: '1', rows: [['1', '1', '+1']], bold: ['puts('], grey: ['\0{'],
         says: ['ignores everything from a NUL byte on'],
+    },
+    {
+        rule: '"printf(" counts at the end of a longer name',
+        input: 'fprintf(f, "x"); sprintf(s, "y");\n',
+        figure: '"printf" function', shown: '2', rows: [['1', '1', '+2']], bold: ['printf(', 'printf('],
+        says: ['"fprintf(" and "sprintf(" count too'],
+    },
+    {
+        rule: 'nothing in a declaration counts',
+        // The first "printf(" lies between "int " and the ";" at 19.
+        input: 'int n = printf("a"); printf("b");\n',
+        figure: '"printf" function', shown: '1', rows: [['1', '1', '+1']], bold: ['printf('],
+        underlined: ['int n = printf("a")'], says: ['Nothing in a declaration counts here'],
+    },
+    {
+        rule: 'a float function is a float declaration too',
+        input: 'float area(float r)\n',
+        figure: '"float" fuctions', shown: '1', rows: [['1', '1', '+1']], bold: ['float ', '('],
+        says: ['It is counted as a float declaration too, which the float variables take off again.'],
+    },
+    {
+        rule: 'the float variables can be printed as 0',
+        // One float declaration, one float function: 1 − 1, printed as there
+        // is a declaration. The line adds 0, and is not listed.
+        input: 'float area(float r)\n',
+        figure: 'floats variables', shown: '0', rows: [],
+        says: ['Worked out: 1 − 1 = 0.', 'The report prints it when any float declaration was counted, so it can print 0'],
+    },
+    {
+        rule: 'with no char declaration the report says so',
+        input: 'x;\n',
+        figure: 'no char variables used', shown: 'no char variables used', rows: [],
+        says: ['When there is none, the report says "no char variables used".',
+               'So the report shows no number here, but says "no char variables used".'],
+    },
+    {
+        rule: '"puts(" and "gets(" are not built-in functions of the total',
+        input: 'puts(a); gets(b); printf(c);\n',
+        figure: 'Total built in functions used', shown: '1', rows: [['1', '1', '+1']], bold: ['printf('],
+        says: ['"puts(" and "gets(" have lines of their own in the report, but are not in this sum.', 'Worked out: 1 + 0 + 0 + 0 + 0 = 1.'],
+    },
+    {
+        rule: 'the variables total can be below zero',
+        // One float declaration, whose reach hides the "int "; one float
+        // function; one int function, found by the walk that hides nothing.
+        input: 'float f(int (x))\n',
+        figure: 'Total num of variables used', shown: '-1', rows: [['1', '1', '−1']],
+        bold: ['float '], boxed: ['float ', '(', 'int ', '('], underlined: ['float f(int (x))'],
+        says: ['It can be 0 or below.', 'Worked out: 1 + 0 + 0 − 1 − 1 = −1.', 'together −1, the figure.'],
+    },
+    {
+        rule: 'an "int " inside a word starts an int function',
+        input: 'print (x);\n',
+        figure: '"integer" fuctions', shown: '1', rows: [['1', '1', '+1']], bold: ['int ', '('],
+        says: ['an "int " inside a longer word, as in "print (", counts too'],
     },
     {
         rule: 'each "void " on a line with a "(" counts',
