@@ -69,13 +69,13 @@ void chk(const s2* table, int* int_functions, int* curve_balance, int* printf_ca
          int* int_declared, int* char_declared, int* puts_calls, int* gets_calls,
          int* void_functions);
 
-// chk on the first entries of table alone, as if the rest of the window
-// were empty: what those lines add, without a walk over the empty ones.
-void chk_first(const s2* table, int entries, int* int_functions, int* curve_balance,
-               int* printf_calls, int* scanf_calls, int* fputs_calls, int* fgets_calls,
-               int* float_functions, int* fscanf_calls, int* curly_balance, int* long_balance,
-               int* float_declared, int* int_declared, int* char_declared, int* puts_calls,
-               int* gets_calls, int* void_functions);
+// What chk adds for line alone, as the first entry of a window whose
+// others are empty, without a walk over those.
+void chk_line(const s2* line, int* int_functions, int* curve_balance, int* printf_calls,
+              int* scanf_calls, int* fputs_calls, int* fgets_calls, int* float_functions,
+              int* fscanf_calls, int* curly_balance, int* long_balance, int* float_declared,
+              int* int_declared, int* char_declared, int* puts_calls, int* gets_calls,
+              int* void_functions);
 
 // What the scanner counted, for whoever wants to show why: the counter a
 // match changed, by how much, and where in entry the text that made it
@@ -93,7 +93,7 @@ struct match_seen {
 };
 using match_watcher = void (*)(void* context, const match_seen* match);
 
-// From now on chk_first (not chk) tells watcher of each match as it counts
+// From now on chk_line (not chk) tells watcher of each match as it counts
 // it; a null watcher, as at start, is told nothing.
 void watch_matches(match_watcher watcher, void* context);
 

@@ -28,15 +28,12 @@ bool matches(const s2& line, int j, const char (&pattern)[size])
            std::memcmp(line.text + j, pattern, pattern_length) == 0;
 }
 
-// Whether the line holds a '(' anywhere; *known caches where the first is,
-// or length when there is none.
+// Whether the line holds a '(' anywhere; *known caches the answer.
 bool holds_parenthesis(const s2& line, int* known)
 {
-    if (*known < 0) {
-        const void* at = std::memchr(line.text, '(', line.length);
-        *known = at ? static_cast<int>(static_cast<const char*>(at) - line.text) : line.length;
-    }
-    return *known < line.length;
+    if (*known < 0)
+        *known = std::memchr(line.text, '(', line.length) != nullptr;
+    return *known;
 }
 
 // The first c at or after from, or length.
@@ -74,7 +71,7 @@ void count_definition(const s2& line, int entry, int j, int keyword_length, int*
     *counter += found;
     if constexpr (watched)
         if (found)
-            tell(entry, counter, 1, j, j + keyword_length, *parenthesis);
+            tell(entry, counter, 1, j, j + keyword_length, find(line, 0, '('));
 }
 
 template <bool watched>
@@ -106,8 +103,10 @@ int skip_declaration(const s2& line, int entry, int j, int keyword_length, int* 
     return j;
 }
 
-template <bool watched>
-void scan(const s2* table, int entries, int* int_functions, int* curve_balance, int* printf_calls,
+// Not inlined into chk: there its seventeen pointers crowd the loop, which
+// measured about 15% slower with g++ 12.
+template <bool watched, int entries>
+[[gnu::noinline]] void scan(const s2* table, int* int_functions, int* curve_balance, int* printf_calls,
           int* scanf_calls, int* fputs_calls, int* fgets_calls, int* float_functions,
           int* fscanf_calls, int* curly_balance, int* long_balance, int* float_declared,
           int* int_declared, int* char_declared, int* puts_calls, int* gets_calls,
@@ -191,22 +190,23 @@ void chk(const s2* table, int* int_functions, int* curve_balance, int* printf_ca
 {
     // The program's own scan tells no one, so that nothing in it calls
     // through a pointer: a page's Asyncify would have to instrument it.
-    scan<false>(table, window_entries, int_functions, curve_balance, printf_calls, scanf_calls,
-                fputs_calls, fgets_calls, float_functions, fscanf_calls, curly_balance, long_balance,
-                float_declared, int_declared, char_declared, puts_calls, gets_calls, void_functions);
+    scan<false, window_entries>(table, int_functions, curve_balance, printf_calls, scanf_calls,
+                                fputs_calls, fgets_calls, float_functions, fscanf_calls, curly_balance,
+                                long_balance, float_declared, int_declared, char_declared, puts_calls,
+                                gets_calls, void_functions);
 }
 
-void chk_first(const s2* table, int entries, int* int_functions, int* curve_balance,
-               int* printf_calls, int* scanf_calls, int* fputs_calls, int* fgets_calls,
-               int* float_functions, int* fscanf_calls, int* curly_balance, int* long_balance,
-               int* float_declared, int* int_declared, int* char_declared, int* puts_calls,
-               int* gets_calls, int* void_functions)
+void chk_line(const s2* line, int* int_functions, int* curve_balance, int* printf_calls,
+              int* scanf_calls, int* fputs_calls, int* fgets_calls, int* float_functions,
+              int* fscanf_calls, int* curly_balance, int* long_balance, int* float_declared,
+              int* int_declared, int* char_declared, int* puts_calls, int* gets_calls,
+              int* void_functions)
 {
-    (watcher ? scan<true> : scan<false>)(table, entries, int_functions, curve_balance, printf_calls,
-                                         scanf_calls, fputs_calls, fgets_calls, float_functions,
-                                         fscanf_calls, curly_balance, long_balance, float_declared,
-                                         int_declared, char_declared, puts_calls, gets_calls,
-                                         void_functions);
+    (watcher ? scan<true, 1> : scan<false, 1>)(line, int_functions, curve_balance, printf_calls,
+                                               scanf_calls, fputs_calls, fgets_calls, float_functions,
+                                               fscanf_calls, curly_balance, long_balance, float_declared,
+                                               int_declared, char_declared, puts_calls, gets_calls,
+                                               void_functions);
 }
 
 void watch_matches(match_watcher new_watcher, void* context)

@@ -528,11 +528,11 @@ void record_report_line(void* context, report_figure shown, const char* message,
 void line_share(const s2* line, tally* share)
 {
     *share = tally{};
-    chk_first(line, 1, &share->int_functions, &share->curve_balance, &share->printf_calls,
-              &share->scanf_calls, &share->fputs_calls, &share->fgets_calls, &share->float_functions,
-              &share->fscanf_calls, &share->curly_balance, &share->long_balance, &share->float_declared,
-              &share->int_declared, &share->char_declared, &share->puts_calls, &share->gets_calls,
-              &share->void_functions);
+    chk_line(line, &share->int_functions, &share->curve_balance, &share->printf_calls,
+             &share->scanf_calls, &share->fputs_calls, &share->fgets_calls, &share->float_functions,
+             &share->fscanf_calls, &share->curly_balance, &share->long_balance, &share->float_declared,
+             &share->int_declared, &share->char_declared, &share->puts_calls, &share->gets_calls,
+             &share->void_functions);
 }
 
 void explain(std::FILE* in, std::FILE* echo, std::FILE* out, unsigned long long listed_bytes)
