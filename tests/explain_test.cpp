@@ -795,7 +795,7 @@ TEST(explain, past_its_budget_lists_only_the_examined_pieces)
     EXPECT_EQ(e.figure(e.shares[1], "printf_calls"), 1);
 }
 
-#ifdef __GLIBC__
+#if defined(__GLIBC__) && defined(__OPTIMIZE__)
 // A stream of count newlines, then tail, made as it is read: 2 GiB of
 // newlines need no file.
 struct newlines_then {
@@ -835,5 +835,10 @@ TEST(explain, numbers_lines_past_the_largest_int)
     std::string text = text_of(out);
     EXPECT_NE(text.find("\np 0 0 2147483649 0 1 0 0 0 0 0 0\tx;\n"), std::string::npos) << text.substr(0, 200);
     EXPECT_NE(text.find("\nd 2147483648 0 0\n"), std::string::npos);
+}
+#else
+TEST(explain, numbers_lines_past_the_largest_int)
+{
+    GTEST_SKIP() << "2^31 lines take minutes unoptimised, and need glibc's fopencookie";
 }
 #endif
