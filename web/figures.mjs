@@ -166,11 +166,12 @@ export function explain_figure(ex, name, shown = '')
             for (const j of list)
                 for (const [from, to] of matched?.get(j) || [])
                     spans.push([from, to, how]);
-        // Where a declaration passed over text, or made the figure's count.
+        // Where a declaration passed over text, or made the figure's count,
+        // up to the end of what was scanned: a "//" cut became a '\n' there.
+        const end = ex.scanned_end.get(echo);
         for (const j of reaching)
             for (const [from, to] of reached?.get(j) || [])
-                spans.push([from, Math.min(to, piece.bytes.length), 'reach']);
-        const end = ex.scanned_end.get(echo);
+                spans.push([from, Math.min(to, end ? end.at : piece.bytes.length), 'reach']);
         if (end) {
             spans.push([end.at, piece.bytes.length, 'unexamined']);
             unexamined = true;
@@ -189,7 +190,7 @@ export function explain_figure(ex, name, shown = '')
         said.paragraphs.push(figure < 0 ? 'Below zero: ' + count(-figure, 'opening bracket is', 'opening brackets are') + ' missing.'
                              : figure > 0 ? 'Above zero: ' + count(figure, 'closing bracket is', 'closing brackets are') + ' missing.'
                              : 'At zero: perfectly closed.');
-    else if (shown && !/^−?\d+$/.test(shown.replace('-', '−')))
+    else if (shown && !/^-?\d+$/.test(shown))
         said.paragraphs.push('So the report shows no number here, but says "' + shown + '".');
     const headings = ['Line in file', 'Echo', 'Adds', ...(is_balance ? ['Balance'] : []), 'Text'];
     said.tables.push({headings, rows, empty: 'No examined line changed it.'});

@@ -22,7 +22,7 @@ const int_declared = names.indexOf('int_declared');
 // Figures by name, the rest 0, in the order of names.
 const figures = (values) => names.map((name) => values[name] || 0).join(' ');
 
-function explanation({total = {}, lines = 'l 0 0'} = {})
+function explanation({total = {}, lines = 'l 0 0', extra = []} = {})
 {
     const pieces = [
         'p 0 0 1 0 1 0 0 0 0 0 0\tint a[2] = {1, 2};\n',
@@ -52,6 +52,7 @@ function explanation({total = {}, lines = 'l 0 0'} = {})
         'k 2 1 1',
         'k 2 2 3 5',
         'e 2 8 0',
+        ...extra,
         't ' + figures({lines: 2, curve_balance: 1, int_declared: 2, variables_used: 2, int_variables: 2, ...total}),
         'c built_in_functions ' + coefficients({printf_calls: 1, scanf_calls: 1, fscanf_calls: 1, fgets_calls: 1, fputs_calls: 1}),
         'c variables_used ' + coefficients({int_functions: -1, float_functions: -1, float_declared: 1, int_declared: 1, char_declared: 1}),
@@ -168,6 +169,14 @@ test('a declaration counts its keyword and each "," to its ";", as the rule says
     assert.match(words, /Each "int " \(with its space\) counts one, and so does each "," in its declaration/);
     assert.match(words, /to the next ";" on its line, or to the end of the line when no ";" follows/);
     assert.deepEqual(explain_figure(ex, 'printf_calls').tables[0].rows, []);
+});
+
+test('a declaration cut by a "//" reaches no further than the cut', () => {
+    // As if line 3 declared up to its end: the reader stored it as
+    // "f(x[1]; \n", and the '\n' at 8 stands where the "//" was.
+    const {ex} = explanation({extra: [`w 2 ${int_declared} 0 9`]});
+    const [counted] = explain_figure(ex, 'curve_balance').tables;
+    assert.deepEqual(spans_of(counted.rows[0]), [['(', 'counted'], ['f(x[1]; ', 'reach'], ['// puts(y)', 'unexamined']]);
 });
 
 test('a figure the report shows in words is said as such', () => {
