@@ -506,6 +506,9 @@ struct hand_case {
     by_kind uncounted;
 };
 
+// Named by its line, so that each case has a name of its own in every build.
+void PrintTo(const hand_case& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.line)); }
+
 class explain_lines : public testing::TestWithParam<hand_case> {};
 
 // Worked out by hand from the matching rules.
