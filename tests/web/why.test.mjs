@@ -131,6 +131,50 @@ const rule_cases = [
         says: ['below zero, that many opening brackets are missing', 'Below zero: 1 opening bracket is missing.'],
     },
     {
+        rule: 'a balance above zero is closing brackets missing',
+        input: 'f(x;\n',
+        figure: 'curve bracket', shown: '1', rows: [['1', '1', '+1', '1']], bold: ['('],
+        says: ['Each "(" adds one and each ")" takes one away.', 'Above zero: 1 closing bracket is missing.'],
+    },
+    {
+        rule: 'a balance at zero is perfectly closed',
+        // "[" and "]" counted, +1 − 1: the line adds 0, and is not listed.
+        input: 'a[1];\n',
+        figure: 'long brackets', shown: 'long brackets are perfectly closed', rows: [],
+        says: ['Each "[" adds one and each "]" takes one away.', 'At zero: perfectly closed.'],
+    },
+    {
+        rule: '"fscanf(" holds a "scanf(" counted apart',
+        input: 'fscanf(f, "%d", &x);\n',
+        figure: '"fscanf" function', shown: '1', rows: [['1', '1', '+1']], bold: ['fscanf('],
+        says: ['Each "fscanf(" counts one', 'The "scanf(" inside it counts under "scanf" too.'],
+    },
+    {
+        rule: '"fgets(" holds a "gets(" counted apart',
+        input: 'fgets(s, 9, in);\n',
+        figure: '"fgets" function', shown: '1', rows: [['1', '1', '+1']], bold: ['fgets('],
+        says: ['The "gets(" inside it counts under "gets" too.'],
+    },
+    {
+        rule: '"fputs(" holds a "puts(" counted apart',
+        input: 'fputs(s, out);\n',
+        figure: '"fputs" function', shown: '1', rows: [['1', '1', '+1']], bold: ['fputs('],
+        says: ['The "puts(" inside it counts under "puts" too.'],
+    },
+    {
+        rule: 'a char declaration counts its keyword and each ","',
+        input: 'char a, b;\n',
+        figure: 'char variables', shown: '2', rows: [['1', '1', '+2']], bold: ['char ', ','], underlined: ['char a, b'],
+        says: ['Each "char " (with its space) counts one, and so does each "," in its declaration.'],
+    },
+    {
+        rule: 'an "int " inside a word starts a declaration',
+        // "uint x;" holds "int ": one int declaration, no "(" for a function.
+        input: 'uint x;\n',
+        figure: 'int variables', shown: '1', rows: [['1', '1', '+1']], bold: ['int '], underlined: ['int x'],
+        part: '+ int declarations (1)', part_says: ['an "int " inside a longer word, as in "uint x;", counts too'],
+    },
+    {
         rule: 'the report says "no int variables used" at zero or below',
         // The quoted "int (" is passed over by the char declaration, but the
         // walk for int functions finds it: 0 − 1.
