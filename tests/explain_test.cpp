@@ -798,7 +798,7 @@ TEST(explain, past_its_budget_lists_only_the_examined_pieces)
     EXPECT_EQ(e.figure(e.shares[1], "printf_calls"), 1);
 }
 
-#if defined(__GLIBC__) && defined(__OPTIMIZE__)
+#if defined(__GLIBC__) && defined(__OPTIMIZE__) && !defined(CFACTS_EMULATED)
 // A stream of count newlines, then tail, made as it is read: 2 GiB of
 // newlines need no file.
 struct newlines_then {
@@ -842,6 +842,6 @@ TEST(explain, numbers_lines_past_the_largest_int)
 #else
 TEST(explain, numbers_lines_past_the_largest_int)
 {
-    GTEST_SKIP() << "2^31 lines take minutes unoptimised, and need glibc's fopencookie";
+    GTEST_SKIP() << "2^31 lines take minutes unoptimised or emulated, and need glibc's fopencookie";
 }
 #endif
