@@ -49,7 +49,8 @@ void* watcher_context;
 void tell(int entry, int* counter, int change, int from, int to, int parenthesis = -1, int reach = -1)
 {
     match_seen seen = {entry, counter, change, from, to, parenthesis, reach};
-    watcher(watcher_context, &seen);
+    if (watcher)
+        watcher(watcher_context, &seen);
 }
 
 // Adds one to counter when pattern matches at j.
@@ -202,11 +203,9 @@ void chk_line(const s2* line, int* int_functions, int* curve_balance, int* print
               int* int_declared, int* char_declared, int* puts_calls, int* gets_calls,
               int* void_functions)
 {
-    (watcher ? scan<true, 1> : scan<false, 1>)(line, int_functions, curve_balance, printf_calls,
-                                               scanf_calls, fputs_calls, fgets_calls, float_functions,
-                                               fscanf_calls, curly_balance, long_balance, float_declared,
-                                               int_declared, char_declared, puts_calls, gets_calls,
-                                               void_functions);
+    scan<true, 1>(line, int_functions, curve_balance, printf_calls, scanf_calls, fputs_calls,
+                  fgets_calls, float_functions, fscanf_calls, curly_balance, long_balance,
+                  float_declared, int_declared, char_declared, puts_calls, gets_calls, void_functions);
 }
 
 void watch_matches(match_watcher new_watcher, void* context)

@@ -392,7 +392,11 @@ void record_match(void* context, const match_seen* match)
 // A record of spans of the line, in order, each once, when there are any.
 void print_spans(std::FILE* out, char record, int echo, int what, span* spans, int count)
 {
-    std::sort(spans, spans + count);
+    // Told nearly in order, so a sort by insertion, which the page's code
+    // holds in a fraction of a general sort's size.
+    for (int i = 1; i < count; ++i)
+        for (int j = i; j > 0 && spans[j] < spans[j - 1]; --j)
+            std::swap(spans[j], spans[j - 1]);
     count = static_cast<int>(std::unique(spans, spans + count) - spans);
     if (count == 0)
         return;
