@@ -91,6 +91,21 @@ const rule_cases = [
                'Dropped, and so not counted: 1 empty line, 0 lines whose second character is a space, 0 lines starting with //.'],
     },
     {
+        rule: 'only the first 500 accepted lines are examined',
+        input: 'x;\n'.repeat(501),
+        figure: 'Total num of lines', shown: '501', rows: [],
+        says: ['Every accepted line counts one: 501 lines.', 'Only the first 500 accepted lines are examined for the other figures.'],
+    },
+    {
+        rule: 'dropped lines are not examined, and past 1,000 of them holding a bracket only counted',
+        // 1,001 lines whose second character is a space, each holding a "(".
+        input: '  (\n'.repeat(1001),
+        // No examined line, so the only table is of the dropped ones.
+        figure: 'curve brackets', shown: 'curve brackets are perfectly closed', dropped_rows: 1000,
+        says: ['Dropped lines are not examined, so their 1001 “(” and 0 “)” are not counted: the first 1000 such lines are listed, and 1 more held such brackets.',
+               'At zero: perfectly closed.'],
+    },
+    {
         rule: 'a declaration counts its keyword and each "," up to its ";"',
         input: 'int a[3] = {1, 2, 3};\n',
         figure: 'int variables', shown: '3', rows: [['1', '1', '+3']],
@@ -273,7 +288,10 @@ for (const c of rule_cases)
         assert.equal(shown, c.shown);
         await why_of(c.figure);
         const seen = await why_shown();
-        assert.deepEqual(seen.rows[0]?.map((row) => row.slice(0, -1)) ?? [], c.rows);
+        if (c.rows)
+            assert.deepEqual(seen.rows[0]?.map((row) => row.slice(0, -1)) ?? [], c.rows);
+        if (c.dropped_rows)
+            assert.equal(seen.rows.at(-1).length, c.dropped_rows);
         for (const key of ['bold', 'boxed', 'grey', 'underlined', 'below'])
             if (c[key])
                 assert.deepEqual(seen[key], c[key], key);
