@@ -69,6 +69,34 @@ void chk(const s2* table, int* int_functions, int* curve_balance, int* printf_ca
          int* int_declared, int* char_declared, int* puts_calls, int* gets_calls,
          int* void_functions);
 
+// What chk adds for line alone, as the first entry of a window whose
+// others are empty, without a walk over those.
+void chk_line(const s2* line, int* int_functions, int* curve_balance, int* printf_calls,
+              int* scanf_calls, int* fputs_calls, int* fgets_calls, int* float_functions,
+              int* fscanf_calls, int* curly_balance, int* long_balance, int* float_declared,
+              int* int_declared, int* char_declared, int* puts_calls, int* gets_calls,
+              int* void_functions);
+
+// What the scanner counted, for whoever wants to show why: the counter a
+// match changed, by how much, and where in entry the text that made it
+// stands, [from, to): a call's pattern with its '(', a definition's keyword,
+// a bracket, a declaration's keyword or a ',' it counted.
+struct match_seen {
+    int entry;
+    int* counter;
+    int change;
+    int from;
+    int to;
+    int parenthesis;  // the '(' that made a definition one, else -1
+    int reach;        // where a declaration's keyword reaches to: its ';', or
+                      // the line's length when there is none; else -1
+};
+using match_watcher = void (*)(void* context, const match_seen* match);
+
+// From now on chk_line (not chk) tells watcher of each match as it counts
+// it; a null watcher, as at start, is told nothing.
+void watch_matches(match_watcher watcher, void* context);
+
 // Prints the four-section report of t to out.
 void print_report(const tally* t, std::FILE* out);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <random>
@@ -17,7 +18,9 @@
 namespace {
 
 struct piece_record {
-    int fate, held, line, part, echo;
+    int fate, held;
+    long long line, part;
+    int echo;
     std::vector<int> brackets;  // { } ( ) [ ] of a dropped piece
     std::string text;
 };
@@ -47,9 +50,14 @@ struct explanation {
     std::map<int, std::vector<int>> shares;  // by echo number
     std::map<int, by_kind> counted;          // by echo number
     std::map<int, by_kind> uncounted;        // by echo number
+    // By echo number, then counter: the text [from, to) that changed it, and
+    // how far each declaration reached.
+    std::map<int, std::map<std::string, std::vector<std::pair<int, int>>>> matched, reached;
+    std::map<int, std::pair<int, int>> scanned_end;  // by echo number: where, and why
     std::vector<int> total;
     std::map<std::string, std::vector<int>> coefficients;
     long long unlisted = 0;
+    long long split_lines = -1, split_accepted = -1;
     std::vector<long long> dropped;                      // by reason
     std::vector<long long> examined_at;                  // by echo number, from 1
     std::map<int, holders_record> holders;               // by kind
@@ -122,8 +130,24 @@ explanation explained(const std::string& input, unsigned long long listed_bytes 
             EXPECT_TRUE(positions.empty()) << "twice: " << record;
             positions = numbers(fields);
             EXPECT_FALSE(positions.empty()) << "empty: " << record;
+        } else if (kind == "m" || kind == "w") {
+            int echo_number, counter;
+            fields >> echo_number >> counter;
+            auto& spans = (kind == "m" ? e.matched : e.reached)[echo_number][e.names.at(counter)];
+            EXPECT_TRUE(spans.empty()) << "twice: " << record;
+            std::vector<int> places = numbers(fields);
+            EXPECT_TRUE(!places.empty() && places.size() % 2 == 0) << record;
+            for (std::size_t i = 0; i + 1 < places.size(); i += 2)
+                spans.emplace_back(places[i], places[i + 1]);
+        } else if (kind == "e") {
+            int echo_number;
+            fields >> echo_number;
+            EXPECT_EQ(e.scanned_end.count(echo_number), 0u) << "twice: " << record;
+            fields >> e.scanned_end[echo_number].first >> e.scanned_end[echo_number].second;
         } else if (kind == "x") {
             fields >> e.unlisted;
+        } else if (kind == "l") {
+            fields >> e.split_lines >> e.split_accepted;
         } else if (kind == "d") {
             e.dropped = numbers<long long>(fields);
         } else if (kind == "a") {
@@ -294,12 +318,17 @@ void expect_accounted_for(const std::string& input)
     // numbered from 1; each dropped one shows its reason.
     std::string rebuilt;
     int accepted = 0;
-    int line = 1;
+    long long line = 1;
     for (const piece_record& p : e.pieces) {
         EXPECT_EQ(p.line, line);
         const std::string& s = p.text;
-        bool ends_line = &p == &e.pieces.back() ? rebuilt.size() + s.size() < with_lf(input).size()
-                                                : e.pieces[&p - &e.pieces[0] + 1].part == 0;
+        // A line read in pieces numbers them from 1; one read whole has none.
+        const piece_record* next = &p == &e.pieces.back() ? nullptr : &p + 1;
+        bool ends_line = next ? next->part <= 1 : rebuilt.size() + s.size() < with_lf(input).size();
+        EXPECT_EQ(next && next->part >= 2, !ends_line && next) << s;
+        if (next && next->part >= 2) {
+            EXPECT_EQ(next->part, p.part + 1) << s;
+        }
         rebuilt += s + (ends_line ? "\n" : "");
         line += ends_line;
         char second = s.size() > 1 ? s[1] : (ends_line && s.size() == 1 ? '\n' : '\0');
@@ -322,6 +351,10 @@ void expect_accounted_for(const std::string& input)
         }
     }
     EXPECT_EQ(rebuilt, with_lf(input));
+    EXPECT_EQ(e.split_lines, std::count_if(e.pieces.begin(), e.pieces.end(),
+                                           [](const piece_record& p) { return p.part == 1; }));
+    EXPECT_EQ(e.split_accepted, std::count_if(e.pieces.begin(), e.pieces.end(),
+                                              [](const piece_record& p) { return p.part >= 1 && p.fate == 0; }));
 
     // The summary says where to find what it sums up.
     EXPECT_EQ(e.summary_at, e.first_summary_record);
@@ -384,6 +417,22 @@ void expect_accounted_for(const std::string& input)
         int echo_number = static_cast<int>(i + 1);
         const std::string& text = run.examined[i];
         const std::string& record_text = e.pieces[e.piece_at[e.examined_at[i]]].text;
+        // The scanned text is the piece's up to where it ends, a "//" cut to a '\n'.
+        auto end = e.scanned_end.find(echo_number);
+        if (end != e.scanned_end.end()) {
+            auto [at, why] = end->second;
+            EXPECT_EQ(text, record_text.substr(0, at) + (why == 0 ? "\n" : "")) << echo_number;
+            EXPECT_EQ(record_text.substr(at, why == 0 ? 2 : 1), why == 0 ? "//" : std::string(1, '\0'));
+        } else {
+            EXPECT_EQ(text.substr(0, record_text.size()), record_text) << echo_number;
+            EXPECT_LE(text.size(), record_text.size() + 1) << echo_number;
+        }
+        for (const auto& by_counter : {e.matched, e.reached})
+            if (by_counter.count(echo_number))
+                for (const auto& [name, places] : by_counter.at(echo_number))
+                    for (auto [from, to] : places) {
+                        EXPECT_TRUE(0 <= from && from < to && to <= static_cast<int>(text.size())) << name;
+                    }
         for (int kind = 0; kind < 3; ++kind) {
             SCOPED_TRACE(testing::Message() << "line " << echo_number << " kind " << kind);
             std::vector<int> counted = e.counted[echo_number][kind];
@@ -457,6 +506,9 @@ struct hand_case {
     by_kind uncounted;
 };
 
+// Named by its line, so that each case has a name of its own in every build.
+void PrintTo(const hand_case& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.line)); }
+
 class explain_lines : public testing::TestWithParam<hand_case> {};
 
 // Worked out by hand from the matching rules.
@@ -505,7 +557,62 @@ INSTANTIATE_TEST_SUITE_P(hand_made, explain_lines, testing::Values(
               {{1, {1, 3}}}, {{1, {11, 13}}}},
     hand_case{"a[i] = b(c); char s[2] = {1};\n",
               {{"lines", 1}, {"char_declared", 1}, {"variables_used", 1}},
-              {{1, {8, 10}}, {2, {1, 3}}}, {{0, {25, 27}}, {2, {19, 21}}}}));
+              {{1, {8, 10}}, {2, {1, 3}}}, {{0, {25, 27}}, {2, {19, 21}}}},
+    // Only long brackets are passed over; then only a closer.
+    hand_case{"char s[8];\n", {{"lines", 1}, {"char_declared", 1}, {"variables_used", 1}}, {}, {{2, {6, 8}}}},
+    hand_case{"char c = ')';\n", {{"lines", 1}, {"char_declared", 1}, {"variables_used", 1}}, {}, {{1, {10}}}},
+    // An opener passed over and a closer counted: the balances of the two cancel out.
+    hand_case{"int a = (1; b);\n",
+              {{"lines", 1}, {"int_declared", 1}, {"int_functions", 1}, {"curve_balance", -1}},
+              {{1, {13}}}, {{1, {8}}}}));
+
+using spans = std::vector<std::pair<int, int>>;
+struct match_case {
+    std::string line;
+    std::map<std::string, spans> matched;  // by counter: the text that changed it
+    std::map<std::string, spans> reached;  // by counter: each declaration's reach
+    std::map<int, std::pair<int, int>> scanned_end;
+};
+
+void PrintTo(const match_case& c, std::ostream* os) { *os << testing::PrintToString(c.line); }
+
+class explain_matches : public testing::TestWithParam<match_case> {};
+
+// Worked out by hand from the matching rules, a place counted from 0.
+TEST_P(explain_matches, the_text_that_changed_each_counter)
+{
+    explanation e = explained(GetParam().line);
+    EXPECT_EQ(e.matched[1], GetParam().matched);
+    EXPECT_EQ(e.reached[1], GetParam().reached);
+    EXPECT_EQ(e.scanned_end, GetParam().scanned_end);
+}
+
+INSTANTIATE_TEST_SUITE_P(hand_made, explain_matches, testing::Values(
+    // The keyword and two commas, up to the ';' at 20.
+    match_case{"int a[3] = {1, 2, 3};\n", {{"int_declared", {{0, 4}, {13, 14}, {16, 17}}}},
+               {{"int_declared", {{0, 20}}}}, {}},
+    // No ';': the declaration reaches the line's end, its '\n' at 37 included.
+    match_case{"float average(float total, int count)\n",
+               {{"float_functions", {{0, 6}, {13, 14}}}, {"float_declared", {{0, 6}, {25, 26}}}},
+               {{"float_declared", {{0, 38}}}}, {}},
+    match_case{"if (fscanf(in, \"%d\", &m) == 1)\n", {{"fscanf_calls", {{4, 11}}}, {"scanf_calls", {{5, 11}}}},
+               {}, {}},
+    match_case{"fgets(s, 9, in); fputs(s, out);\n",
+               {{"fgets_calls", {{0, 6}}}, {"gets_calls", {{1, 6}}}, {"fputs_calls", {{17, 23}}},
+                {"puts_calls", {{18, 23}}}}, {}, {}},
+    match_case{"int main() {\n", {{"int_declared", {{0, 4}}}, {"int_functions", {{0, 4}, {8, 9}}}},
+               {{"int_declared", {{0, 13}}}}, {}},
+    // Both "void " find the line's first '('.
+    match_case{"void f(void *p)\n", {{"void_functions", {{0, 5}, {6, 7}, {7, 12}}}}, {}, {}},
+    // The second "int " lies before the '(' that the first one counted.
+    match_case{"int a, int b(\n", {{"int_declared", {{0, 4}, {5, 6}}}, {"int_functions", {{0, 4}, {12, 13}}}},
+               {{"int_declared", {{0, 14}}}}, {}},
+    match_case{"char *s = \"int (\";\n",
+               {{"char_declared", {{0, 5}}}, {"int_functions", {{11, 15}, {15, 16}}}},
+               {{"char_declared", {{0, 17}}}}, {}},
+    // What the reader cut is not scanned: from the "//" at 5, or the NUL at 8.
+    match_case{"x=1; // int y;\n", {}, {}, {{1, {5, 0}}}},
+    match_case{std::string("puts(a);\0 printf(b);\n", 21), {{"puts_calls", {{0, 5}}}}, {}, {{1, {8, 1}}}}));
 
 TEST(explain, a_declaration_passes_over_its_brackets_and_the_next_line_counts_its_own)
 {
@@ -607,6 +714,24 @@ TEST(explain, lists_the_first_1000_holders_of_a_kind)
     EXPECT_EQ(e.pieces[e.piece_at[e.marks[2][0].at]].line, 1501);
 }
 
+TEST(explain, lists_1000_of_1001_holders_and_counts_the_last)
+{
+    // The 1,001st holder is the first that the list has no room for.
+    std::string input;
+    for (int k = 0; k < 1001; ++k)
+        input += "  (\n";
+    explanation e = explained(input);
+    EXPECT_EQ(e.holders[1].count, 1001);
+    EXPECT_EQ(e.holders[1].opened, 1001);
+    ASSERT_EQ(e.holders[1].at.size(), 1000u);
+    ASSERT_EQ(e.marks[1].size(), 1000u);
+    // Each record is "p 2 1 K 0 0 0 0 1 0 0 0", a tab, "  (" and a newline:
+    // 28 bytes for lines 1 to 9, 29 from line 10, 30 from line 100.
+    EXPECT_EQ(e.holders[1].at.back(), 9 * 28 + 90 * 29 + 900 * 30);
+    EXPECT_EQ(e.pieces[e.piece_at.at(e.holders[1].at.back())].line, 1000);
+    EXPECT_EQ(e.marks[1].back().positions, (std::vector<int>{2}));
+}
+
 TEST(explain, lists_holders_only_while_their_places_fit)
 {
     // 100 dropped lines of two spaces and 996 "(": 65 of them hold 64,740
@@ -631,10 +756,16 @@ TEST(explain, a_long_line_is_its_pieces_and_the_501st_line_is_not_examined)
     // 1000 bytes and a '\n': a piece of 999 and one of "a\n", both accepted, both line 1.
     ASSERT_GE(e.pieces.size(), 2u);
     EXPECT_EQ(e.pieces[0].text, std::string(999, 'a'));
+    EXPECT_EQ(e.pieces[0].part, 1);
     EXPECT_EQ(e.pieces[1].text, "a");
     EXPECT_EQ(e.pieces[1].line, 1);
-    EXPECT_EQ(e.pieces[1].part, 1);
+    EXPECT_EQ(e.pieces[1].part, 2);
     EXPECT_EQ(e.pieces[1].echo, 2);
+    EXPECT_EQ(e.pieces[2].part, 0);
+    // One line in pieces, two of them accepted: 4 lines, of which 2 read whole.
+    EXPECT_EQ(e.split_lines, 1);
+    EXPECT_EQ(e.split_accepted, 2);
+    EXPECT_EQ(e.figure(e.total, "lines"), 4);
     // Then "b...b\n" and 498 empty lines, dropped, then the printf line.
     EXPECT_EQ(e.pieces[3].fate, 1);
     const piece_record& last = e.pieces.back();
@@ -666,3 +797,51 @@ TEST(explain, past_its_budget_lists_only_the_examined_pieces)
     EXPECT_EQ(e.pieces[3].echo, 1);
     EXPECT_EQ(e.figure(e.shares[1], "printf_calls"), 1);
 }
+
+#if defined(__GLIBC__) && defined(__OPTIMIZE__) && !defined(CFACTS_EMULATED)
+// A stream of count newlines, then tail, made as it is read: 2 GiB of
+// newlines need no file.
+struct newlines_then {
+    unsigned long long count;
+    std::string tail;
+    std::size_t tail_at;
+};
+
+ssize_t read_newlines(void* cookie, char* buffer, std::size_t size)
+{
+    newlines_then* s = static_cast<newlines_then*>(cookie);
+    std::size_t given = 0;
+    if (s->count > 0) {
+        given = static_cast<std::size_t>(std::min<unsigned long long>(s->count, size));
+        std::memset(buffer, '\n', given);
+        s->count -= given;
+    } else {
+        given = std::min(size, s->tail.size() - s->tail_at);
+        std::memcpy(buffer, s->tail.data() + s->tail_at, given);
+        s->tail_at += given;
+    }
+    return static_cast<ssize_t>(given);
+}
+
+TEST(explain, numbers_lines_past_the_largest_int)
+{
+    // 2^31 empty lines, then one more: its line is 2^31 + 1, past what an
+    // int holds, though only one line is accepted.
+    newlines_then source{1ull << 31, "x;\n", 0};
+    std::FILE* in = fopencookie(&source, "r", {read_newlines, nullptr, nullptr, nullptr});
+    ASSERT_TRUE(in);
+    std::FILE* echo = empty_stream();
+    std::FILE* out = empty_stream();
+    explain(in, echo, out, 0);
+    std::fclose(in);
+    std::fclose(echo);
+    std::string text = text_of(out);
+    EXPECT_NE(text.find("\np 0 0 2147483649 0 1 0 0 0 0 0 0\tx;\n"), std::string::npos) << text.substr(0, 200);
+    EXPECT_NE(text.find("\nd 2147483648 0 0\n"), std::string::npos);
+}
+#else
+TEST(explain, numbers_lines_past_the_largest_int)
+{
+    GTEST_SKIP() << "2^31 lines take minutes unoptimised or emulated, and need glibc's fopencookie";
+}
+#endif

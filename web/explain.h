@@ -17,13 +17,16 @@ void line_share(const s2* line, tally* share);
 //   p FATE HELD LINE PART ECHO B6 \t TEXT
 //       FATE 0 accepted, 1 an empty line, 2 its second character a space,
 //       3 a "//" line; HELD 1 when dropped holding a bracket, else 0; LINE
-//       its line in the file, PART the piece of it (from 0); ECHO its number
+//       its line in the file, PART the piece of it, from 1 when the line
+//       was read in more than one, else 0; ECHO its number
 //       in the echo (0 when dropped); B6 its counts of { } ( ) [ ] when
 //       dropped; TEXT its bytes but a final '\n'.
 // Then the summary, where KIND is 0 for { }, 1 for ( ), 2 for [ ], and
 // places in a line are bytes of its TEXT:
 //   n NAME...            the names of the figures, in the order they follow
 //   x COUNT              how many pieces were not listed, when any
+//   l LINES ACCEPTED     how many lines were read in more than one piece,
+//                        and how many of their pieces were accepted
 //   d EMPTY SPACE SLASH  how many pieces were dropped for each reason
 //   a AT...              where the record of each examined piece starts
 //   b KIND COUNT OPENED CLOSED AT...
@@ -39,6 +42,17 @@ void line_share(const s2* line, tally* share);
 //                        scanner counted, when any
 //   u ECHO KIND AT...    where it holds brackets of the kind that the
 //                        scanner passed over, in a declaration, when any
+//   m ECHO COUNTER FROM TO...
+//                        the text [FROM, TO) that changed a counter other
+//                        than a balance (COUNTER its place among the
+//                        names): a call with its "(", a definition's
+//                        keyword and the "(" that made it one, a
+//                        declaration's keyword and each "," it counted
+//   w ECHO COUNTER FROM TO...
+//                        each declaration's reach: from its keyword to
+//                        its ";", or to the line's end when it has none
+//   e ECHO AT WHY        where the scanned text ends short of TEXT: at a
+//                        "//" that the reader cut (WHY 0) or a NUL (WHY 1)
 //   t FIGURES            the report's figures
 //   r NAME LINE_FROM LINE_TO SHOWN_FROM SHOWN_TO
 //                        for each line of the report that shows a figure, in

@@ -1,6 +1,6 @@
 // The explanation on the page: each figure of the report a control, and
 // the section that says why the chosen figure is what it is.
-import {explain_figure} from './figures.mjs';
+import {explain_figure, number} from './figures.mjs';
 
 const decoder = new TextDecoder();
 
@@ -14,33 +14,81 @@ function element(tag, text, class_name)
     return made;
 }
 
-// A line's text, its bytes at marks marked and those at bold in bold.
-// Both are brackets, one byte each, which no UTF-8 character holds inside it.
-function text_cell({bytes, marks, bold})
+// How each kind of span is drawn, outermost first: text not examined, a
+// declaration's reach, then what was passed over, taken off or counted.
+const span_tags = [['unexamined', 'span', 'unexamined'], ['reach', 'u', 'reach'], ['passed', 'mark'], ['less', 'span', 'less'], ['counted', 'b']];
+
+// A line's text with its spans drawn. Every span starts and ends at an
+// ASCII byte (a pattern, a bracket, a ";", a "//", a NUL) or at the end,
+// which no UTF-8 character holds inside it, so each run decodes alone.
+// Text not examined and a reach are each one element however many runs
+// they hold; what was counted, taken off or passed over is one a run, so
+// that two matches side by side stay two.
+function text_cell({bytes, spans})
 {
     const cell = element('td', undefined, 'text');
-    const places = [...marks.map((at) => [at, 'mark']), ...bold.map((at) => [at, 'b'])].sort((a, b) => a[0] - b[0]);
-    let from = 0;
-    for (const [at, tag] of places) {
-        cell.append(decoder.decode(bytes.subarray(from, at)), element(tag, String.fromCharCode(bytes[at])));
-        from = at + 1;
+    const flags = new Uint8Array(bytes.length + 1);
+    const cuts = new Set([0, bytes.length]);
+    for (const [from, to, how] of spans) {
+        const bit = 1 << span_tags.findIndex(([name]) => name === how);
+        for (let at = from; at < to; ++at)
+            flags[at] |= bit;
+        cuts.add(from).add(to);
     }
-    cell.append(decoder.decode(bytes.subarray(from)));
+    const places = [...cuts].filter((at) => at <= bytes.length).sort((a, b) => a - b);
+    const runs = places.slice(1).map((to, i) => ({from: places[i], to, flags: flags[places[i]]}));
+    const wrapper = (level) => element(span_tags[level][1], undefined, span_tags[level][2]);
+    const wrapped = (level, inside) => {
+        const wrap = wrapper(level);
+        wrap.append(inside);
+        return wrap;
+    };
+    const grouped = 2;
+    function draw(parent, runs, level)
+    {
+        if (level === grouped) {
+            for (const run of runs) {
+                let node = document.createTextNode(decoder.decode(bytes.subarray(run.from, run.to)));
+                for (let t = span_tags.length - 1; t >= grouped; --t)
+                    if (run.flags & (1 << t))
+                        node = wrapped(t, node);
+                parent.append(node);
+            }
+            return;
+        }
+        for (let i = 0, j; i < runs.length; i = j) {
+            const on = runs[i].flags & (1 << level);
+            for (j = i; j < runs.length && (runs[j].flags & (1 << level)) === on; ++j);
+            const into = on ? wrapper(level) : parent;
+            if (on)
+                parent.append(into);
+            draw(into, runs.slice(i, j), level + 1);
+        }
+    }
+    draw(cell, runs, 0);
     return cell;
 }
 
 function table_of({headings, rows})
 {
-    const table = element('table');
-    const head = table.createTHead().insertRow();
+    // A phone draws the rows as blocks, which would take away what a
+    // screen reader knows of a table: the roles keep it.
+    const role = (made, name) => (made.setAttribute('role', name), made);
+    const table = role(element('table'), 'table');
+    const head = role(table.createTHead().insertRow(), 'row');
+    role(table.tHead, 'rowgroup');
     for (const heading of headings)
-        head.append(element('th', heading));
-    const body = table.createTBody();
+        head.append(role(element('th', heading), 'columnheader'));
+    const body = role(table.createTBody(), 'rowgroup');
     for (const row of rows) {
-        const tr = element('tr', undefined, row.below ? 'below' : '');
-        for (const cell of row.cells)
-            tr.append(element('td', String(cell), typeof cell === 'number' ? 'number' : ''));
-        tr.append(text_cell(row.text));
+        const tr = role(element('tr', undefined, row.below ? 'below' : ''), 'row');
+        // Each cell named by its heading, which a phone shows beside it.
+        row.cells.forEach((cell, i) => {
+            const td = role(element('td', String(cell), typeof cell === 'number' ? 'number' : ''), 'cell');
+            td.dataset.heading = headings[i];
+            tr.append(td);
+        });
+        tr.append(role(text_cell(row.text), 'cell'));
         body.append(tr);
     }
     return table;
@@ -51,26 +99,27 @@ function table_of({headings, rows})
 export function make_explain_view({section, heading, body, report, note, status})
 {
     heading.tabIndex = -1;
-    function show_figure(ex, name, label)
+    function show_figure(ex, name, label, shown)
     {
         section.hidden = false;
         heading.textContent = 'Why “' + label + '”';
         body.textContent = '';
-        const said = explain_figure(ex, name);
+        const said = explain_figure(ex, name, shown);
         const say = (text) => body.append(element('p', text));
         if (said.parts.length) {
             const parts = element('p', 'It is made of: ', 'parts');
             for (const part of said.parts) {
-                const button = element('button', part.sign + ' ' + part.words + ' (' + part.value + ')');
+                const button = element('button', part.sign + ' ' + part.words + ' (' + number(part.value) + ')');
                 button.type = 'button';
                 // The button goes with the body it stands in: the focus goes to what replaces it.
                 button.addEventListener('click', () => {
-                    show_figure(ex, part.name, part.words);
+                    show_figure(ex, part.name, part.words, '');
                     heading.focus();
                 });
                 parts.append(button);
             }
             body.append(parts);
+            say(said.sum);
         }
         said.paragraphs.forEach(say);
         for (const table of said.tables) {
@@ -122,7 +171,7 @@ export function make_explain_view({section, heading, body, report, note, status}
                 control.addEventListener('click', () => {
                     for (const other of report.querySelectorAll('.figure'))
                         other.setAttribute('aria-expanded', String(other === control));
-                    show_figure(ex, line.name, label);
+                    show_figure(ex, line.name, label, report_text.slice(from, to));
                 });
                 // As a button does: Enter when pressed, the space bar when let go.
                 control.addEventListener('keydown', (event) => {

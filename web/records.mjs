@@ -16,7 +16,17 @@ export function read_summary(store)
         store, summary_at, names: [], unlisted: 0, dropped: [0, 0, 0, 0], examined_at: [],
         holders: [], marks: [new Map(), new Map(), new Map()], report_lines: [], shares: new Map(),
         counted: [new Map(), new Map(), new Map()], passed: [new Map(), new Map(), new Map()],
+        matched: new Map(), reached: new Map(), scanned_end: new Map(), split: {lines: 0, accepted: 0},
         total: [], coefficients: {},
+    };
+    // Spans [from, to) by echo number, then by the counter's place among the names.
+    const spans = (by_echo, [echo, counter, ...places]) => {
+        if (!by_echo.has(echo))
+            by_echo.set(echo, new Map());
+        const list = [];
+        for (let i = 0; i + 1 < places.length; i += 2)
+            list.push([places[i], places[i + 1]]);
+        by_echo.get(echo).set(counter, list);
     };
     for (const record of decoder.decode(bytes_of(store, summary_at, store.size)).split('\n')) {
         const fields = record.split(' ');
@@ -24,6 +34,10 @@ export function read_summary(store)
         switch (fields[0]) {
         case 'n': ex.names = fields.slice(1); break;
         case 'x': ex.unlisted = numbers[0]; break;
+        case 'l': ex.split = {lines: numbers[0], accepted: numbers[1]}; break;
+        case 'm': spans(ex.matched, numbers); break;
+        case 'w': spans(ex.reached, numbers); break;
+        case 'e': ex.scanned_end.set(numbers[0], {at: numbers[1], why: numbers[2]}); break;
         case 'd': ex.dropped = [0, ...numbers]; break;
         case 'a': ex.examined_at = numbers; break;
         case 'b': {
@@ -62,5 +76,5 @@ export function piece_record(ex, start)
 
 export function accepted_piece(ex, echo) { return piece_record(ex, ex.examined_at[echo - 1]); }
 
-// A line of more than 999 bytes is read in pieces, named after a dot from the second.
-export const line_name = (piece) => String(piece.line) + (piece.part ? '.' + (piece.part + 1) : '');
+// A line of more than 999 bytes is read in pieces, named after a dot from the first.
+export const line_name = (piece) => String(piece.line) + (piece.part ? '.' + piece.part : '');

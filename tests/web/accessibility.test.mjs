@@ -68,6 +68,14 @@ const states = {
         await page.getByRole('button', {name: /curve bracket/}).click();
         await page.locator('#why table').first().waitFor();
     },
+    // Text in bold, boxed, underlined and, for "puts", in grey past a "//".
+    'with a total and a call explained': async (page) => {
+        await page.setInputFiles('#file', example);
+        await page.getByRole('button', {name: /Total num of variables used/}).click();
+        await page.locator('#why td.text .less').first().waitFor();
+        await page.getByRole('button', {name: /"puts" function/}).click();
+        await page.locator('#why td.text .unexamined').first().waitFor();
+    },
     'after an error': async (page) => {
         await page.evaluate(() => {
             const transfer = new DataTransfer();
@@ -105,7 +113,7 @@ for (const engine of ['chromium', 'firefox']) {
     for (const scheme of ['light', 'dark']) {
         const skip = found ? false : `${engine} is not installed`;
 
-        test(`${engine}, ${scheme}: axe-core finds nothing, fresh, after a run, with a figure explained and after an error, at 360 and 1000 pixels`, {skip}, () => on_page(engine, scheme, async (page) => {
+        test(`${engine}, ${scheme}: axe-core finds nothing, fresh, after a run, with figures explained and after an error, at 360 and 1000 pixels`, {skip}, () => on_page(engine, scheme, async (page) => {
             for (const [state, reach] of Object.entries(states)) {
                 await page.goto(page_url);
                 await reach(page);

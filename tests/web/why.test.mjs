@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 
-import {engine_name, example, new_page, page, page_test, page_url, scratch_file, ways_in, why_of} from './support.mjs';
+import {engine, engine_name, example, new_page, page, page_test, page_url, scratch_file, ways_in, why_of} from './support.mjs';
 
 // The example's lines, accepted or not, and their numbers in the echo, by
 // the reader's rule: a line is dropped when empty, when its second
@@ -64,6 +64,305 @@ page_test('only the figure\'s own kind of bracket is marked, passed over or coun
     assert.deepEqual(await marked('b'), ['[']);
 });
 
+// What the explanation shows: its rows, and the text drawn in its lines
+// as counted (bold), taken off (boxed), not examined (grey) and a
+// declaration's reach (underlined).
+const why_shown = (on = page) => on.evaluate(() => {
+    const texts = (selector) => [...document.querySelectorAll('#why ' + selector)].map((element) => element.textContent);
+    return {
+        text: document.getElementById('why').textContent.replace(/\s+/g, ' '),
+        rows: [...document.querySelectorAll('#why table')].map((table) =>
+            [...table.tBodies[0].rows].map((row) => [...row.cells].map((cell) => cell.textContent))),
+        bold: texts('td.text b'), boxed: texts('td.text .less'), grey: texts('td.text .unexamined'), underlined: texts('td.text u'),
+        below: texts('tr.below td:first-child'),
+    };
+});
+
+// Each rule, as the page says it, on an input where it decides the figure,
+// worked out here from the rule by hand. figure names the report's line,
+// shown is what that line shows, rows the explanation's rows but their text.
+const rule_cases = [
+    {
+        rule: 'each accepted line counts one, each piece of a line of more than 999 bytes too',
+        // 11 lines, one empty, one of 1,200 bytes read as 999 and 201: 9 whole and 2 pieces.
+        input: ['x;', 'x;', 'a'.repeat(1200), 'x;', '', 'x;', 'x;', 'x;', 'x;', 'x;', 'x;'].join('\n') + '\n',
+        figure: 'Total num of lines', shown: '11', rows: [],
+        says: ['Every accepted line counts one: 11 lines.', '1 line was read in pieces, giving 2 accepted pieces, beside 9 lines read whole.',
+               'Dropped, and so not counted: 1 empty line, 0 lines whose second character is a space, 0 lines starting with //.'],
+    },
+    {
+        rule: 'only the first 500 accepted lines are examined',
+        input: 'x;\n'.repeat(501),
+        figure: 'Total num of lines', shown: '501', rows: [],
+        says: ['Every accepted line counts one: 501 lines.', 'Only the first 500 accepted lines are examined for the other figures.'],
+    },
+    {
+        rule: 'dropped lines are not examined, and past 1,000 of them holding a bracket only counted',
+        // 1,001 lines whose second character is a space, each holding a "(".
+        input: '  (\n'.repeat(1001),
+        // No examined line, so the only table is of the dropped ones.
+        figure: 'curve brackets', shown: 'curve brackets are perfectly closed', dropped_rows: 1000,
+        says: ['Dropped lines are not examined, so their 1001 “(” and 0 “)” are not counted: the first 1000 such lines are listed, and 1 more held such brackets.',
+               'At zero: perfectly closed.'],
+    },
+    {
+        rule: 'a declaration counts its keyword and each "," up to its ";"',
+        input: 'int a[3] = {1, 2, 3};\n',
+        figure: 'int variables', shown: '3', rows: [['1', '1', '+3']],
+        bold: ['int ', ',', ','], underlined: ['int a[3] = {1, 2, 3}'],
+        part: '+ int declarations (3)', part_says: ['Each "int " (with its space) counts one, and so does each "," in its declaration'],
+    },
+    {
+        rule: 'a declaration with no ";" reaches the end of its line',
+        // "float " and the "," at 25 make 2 declarations; the "(" makes a float function: 2 − 1.
+        input: 'float average(float total, int count)\n',
+        figure: 'floats variables', shown: '1', rows: [['1', '1', '+1']],
+        bold: ['float ', ','], boxed: ['float ', '('], underlined: ['float average(float total, int count)'],
+        says: ['Worked out: 2 − 1 = 1.'],
+        part: '+ float declarations (2)', part_says: ['to the next ";" on its line, or to the end of the line when no ";" follows'],
+    },
+    {
+        rule: '"scanf(" is found inside "fscanf("',
+        input: 'if (fscanf(in, "%d", &m) == 1)\n',
+        figure: '"scanf" function', shown: '1', rows: [['1', '1', '+1']], bold: ['scanf('],
+        says: ['the "scanf(" inside each "fscanf(" counts here too'],
+    },
+    {
+        rule: '"gets(" is found inside "fgets("',
+        input: 'fgets(s, 9, in);\n',
+        figure: '"gets" function', shown: '1', rows: [['1', '1', '+1']], bold: ['gets('],
+        says: ['the "gets(" inside each "fgets(" counts here too'],
+    },
+    {
+        rule: '"puts(" is found inside "fputs("',
+        input: 'fputs(s, out);\n',
+        figure: '"puts" function', shown: '1', rows: [['1', '1', '+1']], bold: ['puts('],
+        says: ['the "puts(" inside each "fputs(" counts here too'],
+    },
+    {
+        rule: 'a balance below zero is opening brackets missing',
+        input: 'x;\n}\n',
+        figure: 'curly bracket', shown: '1', rows: [['2', '2', '−1', '−1']], bold: ['}'], below: ['2'],
+        says: ['below zero, that many opening brackets are missing', 'Below zero: 1 opening bracket is missing.'],
+    },
+    {
+        rule: 'a balance above zero is closing brackets missing',
+        input: 'f(x;\n',
+        figure: 'curve bracket', shown: '1', rows: [['1', '1', '+1', '1']], bold: ['('],
+        says: ['Each "(" adds one and each ")" takes one away.', 'Above zero: 1 closing bracket is missing.'],
+    },
+    {
+        rule: 'a balance at zero is perfectly closed',
+        // "[" and "]" counted, +1 − 1: the line adds 0, and is not listed.
+        input: 'a[1];\n',
+        figure: 'long brackets', shown: 'long brackets are perfectly closed', rows: [],
+        says: ['Each "[" adds one and each "]" takes one away.', 'At zero: perfectly closed.'],
+    },
+    {
+        rule: '"fscanf(" holds a "scanf(" counted apart',
+        input: 'fscanf(f, "%d", &x);\n',
+        figure: '"fscanf" function', shown: '1', rows: [['1', '1', '+1']], bold: ['fscanf('],
+        says: ['Each "fscanf(" counts one', 'The "scanf(" inside it counts under "scanf" too.'],
+    },
+    {
+        rule: '"fgets(" holds a "gets(" counted apart',
+        input: 'fgets(s, 9, in);\n',
+        figure: '"fgets" function', shown: '1', rows: [['1', '1', '+1']], bold: ['fgets('],
+        says: ['The "gets(" inside it counts under "gets" too.'],
+    },
+    {
+        rule: '"fputs(" holds a "puts(" counted apart',
+        input: 'fputs(s, out);\n',
+        figure: '"fputs" function', shown: '1', rows: [['1', '1', '+1']], bold: ['fputs('],
+        says: ['The "puts(" inside it counts under "puts" too.'],
+    },
+    {
+        rule: 'a char declaration counts its keyword and each ","',
+        input: 'char a, b;\n',
+        figure: 'char variables', shown: '2', rows: [['1', '1', '+2']], bold: ['char ', ','], underlined: ['char a, b'],
+        says: ['Each "char " (with its space) counts one, and so does each "," in its declaration.'],
+    },
+    {
+        rule: 'an "int " inside a word starts a declaration',
+        // "uint x;" holds "int ": one int declaration, no "(" for a function.
+        input: 'uint x;\n',
+        figure: 'int variables', shown: '1', rows: [['1', '1', '+1']], bold: ['int '], underlined: ['int x'],
+        part: '+ int declarations (1)', part_says: ['an "int " inside a longer word, as in "uint x;", counts too'],
+    },
+    {
+        rule: 'the report says "no int variables used" at zero or below',
+        // The quoted "int (" is passed over by the char declaration, but the
+        // walk for int functions finds it: 0 − 1.
+        input: 'char s[] = "int (";\n',
+        figure: 'no int variables used', shown: 'no int variables used', rows: [['1', '1', '−1']],
+        boxed: ['int ', '('], underlined: ['char s[] = "int ("'],
+        says: ['together −1, the figure.', 'at zero or below it says "no int variables used"',
+               'So the report shows no number here, but says "no int variables used".'],
+    },
+    {
+        rule: 'what follows a "//" is not examined',
+        input: 'puts(a); // puts(b);\n',
+        figure: '"puts" function', shown: '1', rows: [['1', '1', '+1']], bold: ['puts('], grey: ['// puts(b);'],
+        says: ['Text in grey was not examined: the reader ends a line at its first "//"'],
+    },
+    {
+        rule: 'what follows a NUL is not examined',
+        input: Buffer.from('puts(a);\0{\n'),
+        figure: '"puts" function', shown: '1', rows: [['1', '1', '+1']], bold: ['puts('], grey: ['\0{'],
+        says: ['ignores everything from a NUL byte on'],
+    },
+    {
+        rule: '"printf(" counts at the end of a longer name',
+        input: 'fprintf(f, "x"); sprintf(s, "y");\n',
+        figure: '"printf" function', shown: '2', rows: [['1', '1', '+2']], bold: ['printf(', 'printf('],
+        says: ['"fprintf(" and "sprintf(" count too'],
+    },
+    {
+        rule: 'nothing in a declaration counts',
+        // The first "printf(" lies between "int " and the ";" at 19.
+        input: 'int n = printf("a"); printf("b");\n',
+        figure: '"printf" function', shown: '1', rows: [['1', '1', '+1']], bold: ['printf('],
+        underlined: ['int n = printf("a")'], says: ['Nothing in a declaration counts here'],
+    },
+    {
+        rule: 'a float function is a float declaration too',
+        input: 'float area(float r)\n',
+        figure: '"float" fuctions', shown: '1', rows: [['1', '1', '+1']], bold: ['float ', '('],
+        says: ['It is counted as a float declaration too, which the float variables take off again.'],
+    },
+    {
+        rule: 'the float variables can be printed as 0',
+        // One float declaration, one float function: 1 − 1, printed as there
+        // is a declaration. The line adds 0, and is not listed.
+        input: 'float area(float r)\n',
+        figure: 'floats variables', shown: '0', rows: [],
+        says: ['Worked out: 1 − 1 = 0.', 'The report prints it when any float declaration was counted, so it can print 0'],
+    },
+    {
+        rule: 'with no char declaration the report says so',
+        input: 'x;\n',
+        figure: 'no char variables used', shown: 'no char variables used', rows: [],
+        says: ['When there is none, the report says "no char variables used".',
+               'So the report shows no number here, but says "no char variables used".'],
+    },
+    {
+        rule: '"puts(" and "gets(" are not built-in functions of the total',
+        input: 'puts(a); gets(b); printf(c);\n',
+        figure: 'Total built in functions used', shown: '1', rows: [['1', '1', '+1']], bold: ['printf('],
+        says: ['"puts(" and "gets(" have lines of their own in the report, but are not in this sum.', 'Worked out: 1 + 0 + 0 + 0 + 0 = 1.'],
+    },
+    {
+        rule: 'the variables total can be below zero',
+        // One float declaration, whose reach hides the "int "; one float
+        // function; one int function, found by the walk that hides nothing.
+        input: 'float f(int (x))\n',
+        figure: 'Total num of variables used', shown: '-1', rows: [['1', '1', '−1']],
+        bold: ['float '], boxed: ['float ', '(', 'int ', '('], underlined: ['float f(int (x))'],
+        says: ['It can be 0 or below.', 'Worked out: 1 + 0 + 0 − 1 − 1 = −1.', 'together −1, the figure.'],
+    },
+    {
+        rule: 'an "int " inside a word starts an int function',
+        input: 'print (x);\n',
+        figure: '"integer" fuctions', shown: '1', rows: [['1', '1', '+1']], bold: ['int ', '('],
+        says: ['an "int " inside a longer word, as in "print (", counts too'],
+    },
+    {
+        rule: 'each "void " on a line with a "(" counts',
+        input: 'void f(void *p)\n',
+        figure: '"void" fuctions', shown: '2', rows: [['1', '1', '+2']], bold: ['void ', '(', 'void '],
+        says: ['Each "void " (with its space) counts one when its line holds a "(" anywhere'],
+    },
+    {
+        rule: 'the search for "int " goes on after the "(" it counted',
+        input: 'int a, int b(\n',
+        figure: '"integer" fuctions', shown: '1', rows: [['1', '1', '+1']], bold: ['int ', '('],
+        says: ['the search for the next "int " goes on after that "(": an "int " before it is not counted again.'],
+    },
+];
+
+for (const c of rule_cases)
+    page_test('the rule said beside its figure: ' + c.rule, async () => {
+        await explained(Buffer.from(c.input));
+        const shown = await page.evaluate((label) => [...document.querySelectorAll('#report .figure')]
+            .find((control) => control.getAttribute('aria-label').includes(label)).textContent, c.figure);
+        assert.equal(shown, c.shown);
+        await why_of(c.figure);
+        const seen = await why_shown();
+        if (c.rows)
+            assert.deepEqual(seen.rows[0]?.map((row) => row.slice(0, -1)) ?? [], c.rows);
+        if (c.dropped_rows)
+            assert.equal(seen.rows.at(-1).length, c.dropped_rows);
+        for (const key of ['bold', 'boxed', 'grey', 'underlined', 'below'])
+            if (c[key])
+                assert.deepEqual(seen[key], c[key], key);
+        for (const words of c.says || [])
+            assert.ok(seen.text.includes(words), `"${words}" not in: ${seen.text}`);
+        if (c.part) {
+            await page.evaluate((text) => [...document.querySelectorAll('#why .parts button')]
+                .find((button) => button.textContent === text).click(), c.part);
+            await page.waitForFunction(() => document.getElementById('why-heading').textContent.includes('declarations'));
+            const part = await why_shown();
+            for (const words of c.part_says)
+                assert.ok(part.text.includes(words), `"${words}" not in: ${part.text}`);
+        }
+    });
+
+page_test('on a phone, 360 and 320 pixels wide, the explanation fits the screen and breaks no word of code', {skip: engine.narrowest_window > 320 && `its window is no narrower than ${engine.narrowest_window} pixels`}, async () => {
+    for (const width of [360, 320]) {
+        const phone = await new_page();
+        try {
+            await phone.setViewportSize({width, height: 700});
+            await explained(example, phone);
+            for (const figure of ['curve bracket', 'floats variables']) {
+                await why_of(figure, phone);
+                const fit = await phone.evaluate(() => {
+                    const cells = [...document.querySelectorAll('#why td.text')];
+                    // A word of the code broken over two lines has parts at two heights.
+                    const broken = [];
+                    for (const cell of cells) {
+                        const text = cell.textContent;
+                        for (const word of text.matchAll(/\S+/g)) {
+                            const range = document.createRange();
+                            const walker = document.createTreeWalker(cell, NodeFilter.SHOW_TEXT);
+                            let at = 0;
+                            for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+                                const end = at + node.length;
+                                if (at <= word.index && word.index < end)
+                                    range.setStart(node, word.index - at);
+                                if (at < word.index + word[0].length && word.index + word[0].length <= end)
+                                    range.setEnd(node, word.index + word[0].length - at);
+                                at = end;
+                            }
+                            const tops = new Set([...range.getClientRects()].filter((r) => r.width > 0).map((r) => Math.round(r.bottom)));
+                            if (tops.size > 1)
+                                broken.push(word[0]);
+                        }
+                    }
+                    return {
+                        page: document.documentElement.scrollWidth, screen: window.innerWidth, broken,
+                        narrowest: Math.min(...cells.map((cell) => cell.getBoundingClientRect().width)),
+                        // A phone's headings are for a screen reader only, clipped to nothing.
+                        widest: Math.max(...[...document.querySelectorAll('#why *')].filter((e) => !e.closest('thead'))
+                            .map((e) => e.getBoundingClientRect().right)),
+                        // Text that runs out of its box, which a box no wider than the screen hides.
+                        overflowing: [...document.querySelectorAll('#why *')].filter((e) => e.scrollWidth > e.clientWidth + 1 &&
+                                                                                        getComputedStyle(e).display !== 'inline' &&
+                                                                                        getComputedStyle(e).overflowX === 'visible' && !e.closest('thead'))
+                            .map((e) => e.textContent.slice(0, 40)),
+                    };
+                });
+                assert.ok(fit.page <= fit.screen && fit.widest <= fit.screen, `${figure} at ${width}: ${JSON.stringify(fit)}`);
+                assert.deepEqual(fit.broken, [], `${figure} at ${width}`);
+                assert.deepEqual(fit.overflowing, [], `${figure} at ${width}`);
+                // The text has the row's width, not a column's: 25 characters or more.
+                assert.ok(fit.narrowest >= 200, `${figure} at ${width}: text ${fit.narrowest} px wide`);
+            }
+        } finally {
+            await phone.close();
+        }
+    }
+});
+
 page_test('the printf figure lists the lines that hold "printf(", one each', async () => {
     await explained(example);
     const [rows] = await why_of('"printf" function');
@@ -78,11 +377,12 @@ page_test('the variables total shows its parts, and a part can be chosen in turn
     await explained(example);
     await why_of('Total num of variables used');
     // From the report: 3 float and 3 int variables after 1 float and 2 int
-    // functions are taken off their declarations, and 1 char: 4 + 5 + 1 - 2 - 1 = 7.
+    // functions are taken off their declarations, and 1 char: 4 + 5 + 1 − 2 − 1 = 7.
     const parts = await page.evaluate(() => [...document.querySelectorAll('#why .parts button')].map((b) => b.textContent));
-    assert.deepEqual(parts, ['− "int " with a "(" after it (2)', '− "float " on a line that holds a "(" (1)',
-                             '+ float declarations (4)', '+ int declarations (5)', '+ char declarations (1)']);
-    await page.evaluate(() => document.querySelector('#why .parts button:nth-child(5)').focus());
+    assert.deepEqual(parts, ['+ float declarations (4)', '+ int declarations (5)', '+ char declarations (1)',
+                             '− "integer" functions (2)', '− "float" functions (1)']);
+    assert.match(await page.textContent('#why'), /Worked out: 4 \+ 5 \+ 1 − 2 − 1 = 7\./);
+    await page.evaluate(() => document.querySelector('#why .parts button:nth-child(3)').focus());
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => document.getElementById('why-heading').textContent === 'Why “char declarations”');
     // The part chosen is gone with the explanation it stood in: the focus is on what replaced it.
@@ -130,9 +430,9 @@ page_test('the lines as read show each piece, its echo number or why it was drop
     // A line of 1,000 bytes is read as 999 and 1; then 500 lines, of which the
     // last two accepted are past the 500 examined; then an empty line.
     await explained(Buffer.from('a'.repeat(1000) + '\n' + 'x;\n'.repeat(500) + '\n'));
-    await page.waitForFunction(() => /^line 1 /.test(document.getElementById('read-rows').textContent));
+    await page.waitForFunction(() => /^line 1\.1 /.test(document.getElementById('read-rows').textContent));
     const first = await read_rows();
-    assert.equal(first[0], 'line 1 echo 1 | ' + 'a'.repeat(999));
+    assert.equal(first[0], 'line 1.1 echo 1 | ' + 'a'.repeat(999));
     assert.equal(first[1], 'line 1.2 echo 2 | a');
     assert.equal(first[2], 'line 2 echo 3 | x;');
     await page.$eval('#read', (view) => { view.scrollTop = view.scrollHeight; });

@@ -1,13 +1,15 @@
 // The explanation's records read back, and what the page says from them,
 // on an explanation written out here by hand for a three-line input:
-//   int a[2] = {1, 2};   accepted, echo 1: "int " reaches the ";", so its
-//                        brackets are passed over; two int declarations
-//     (x)                dropped, its second character a space: holds ( and )
-//   f(x;                 accepted, echo 2: its "(" counted, +1 to the curve balance
+//   int a[2] = {1, 2};   accepted, echo 1: "int " reaches the ";" at 17, so
+//                        its brackets are passed over; two int declarations,
+//                        the keyword and the "," at 13
+//     (x)[y]             dropped, its second character a space: holds ( ) [ ]
+//   f(x[1]; // puts(y)   accepted, echo 2: the reader cut it at the "//" at 8;
+//                        its "(", "[" and "]" counted: +1 to the curve balance
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {explain_figure, read_row} from '../../../web/figures.mjs';
+import {count, explain_figure, number, read_row, signed} from '../../../web/figures.mjs';
 import {line_name, piece_record, read_summary} from '../../../web/records.mjs';
 import {add_piece, new_store} from '../../../web/store.mjs';
 
@@ -15,16 +17,17 @@ const names = ['lines', 'void_functions', 'int_functions', 'float_functions', 'p
                'fscanf_calls', 'fgets_calls', 'fputs_calls', 'puts_calls', 'gets_calls', 'curly_balance',
                'curve_balance', 'long_balance', 'float_declared', 'int_declared', 'char_declared',
                'built_in_functions', 'variables_used', 'float_variables', 'int_variables'];
+const int_declared = names.indexOf('int_declared');
 
 // Figures by name, the rest 0, in the order of names.
 const figures = (values) => names.map((name) => values[name] || 0).join(' ');
 
-function explanation()
+function explanation({total = {}, lines = 'l 0 0', extra = []} = {})
 {
     const pieces = [
         'p 0 0 1 0 1 0 0 0 0 0 0\tint a[2] = {1, 2};\n',
-        'p 2 1 2 0 0 0 0 1 1 0 0\t  (x)\n',
-        'p 0 0 3 0 2 0 0 0 0 0 0\tf(x;\n',
+        'p 2 1 2 0 0 0 0 1 1 1 1\t  (x)[y]\n',
+        'p 0 0 3 0 2 0 0 0 0 0 0\tf(x[1]; // puts(y)\n',
     ];
     const at = [0];
     for (const piece of pieces)
@@ -32,18 +35,25 @@ function explanation()
     const coefficients = (values) => names.slice(0, 17).map((name) => values[name] || 0).join(' ');
     const summary = [
         'n ' + names.join(' '),
+        lines,
         'd 0 1 0',
         `a ${at[0]} ${at[2]}`,
         'b 0 0 0 0',
         `b 1 1 1 1 ${at[1]}`,
-        'b 2 0 0 0',
+        `b 2 1 1 1 ${at[1]}`,
         `h 1 ${at[1]} 2 4`,
+        `h 2 ${at[1]} 5 7`,
         's 1 ' + figures({lines: 1, int_declared: 2, variables_used: 2, int_variables: 2}),
         'u 1 0 11 16',
         'u 1 2 5 7',
+        `m 1 ${int_declared} 0 4 13 14`,
+        `w 1 ${int_declared} 0 17`,
         's 2 ' + figures({lines: 1, curve_balance: 1}),
         'k 2 1 1',
-        't ' + figures({lines: 2, curve_balance: 1, int_declared: 2, variables_used: 2, int_variables: 2}),
+        'k 2 2 3 5',
+        'e 2 8 0',
+        ...extra,
+        't ' + figures({lines: 2, curve_balance: 1, int_declared: 2, variables_used: 2, int_variables: 2, ...total}),
         'c built_in_functions ' + coefficients({printf_calls: 1, scanf_calls: 1, fscanf_calls: 1, fgets_calls: 1, fputs_calls: 1}),
         'c variables_used ' + coefficients({int_functions: -1, float_functions: -1, float_declared: 1, int_declared: 1, char_declared: 1}),
         'c float_variables ' + coefficients({float_functions: -1, float_declared: 1}),
@@ -61,6 +71,9 @@ function explanation()
     return {ex: read_summary(store), at};
 }
 
+// A row's text as spans of its bytes, each [text, how].
+const spans_of = (row) => row.text.spans.map(([from, to, how]) => [new TextDecoder().decode(row.text.bytes.subarray(from, to)), how]);
+
 test('the summary is read back: where the pieces are, the dropped ones, the report\'s lines', () => {
     const {ex, at} = explanation();
     assert.equal(ex.summary_at, at[3]);
@@ -71,6 +84,10 @@ test('the summary is read back: where the pieces are, the dropped ones, the repo
     assert.deepEqual(ex.passed[0].get(1), [11, 16]);
     assert.deepEqual(ex.passed[2].get(1), [5, 7]);
     assert.deepEqual(ex.counted[1].get(2), [1]);
+    assert.deepEqual(ex.matched.get(1).get(int_declared), [[0, 4], [13, 14]]);
+    assert.deepEqual(ex.reached.get(1).get(int_declared), [[0, 17]]);
+    assert.deepEqual(ex.scanned_end.get(2), {at: 8, why: 0});
+    assert.deepEqual(ex.split, {lines: 0, accepted: 0});
     assert.deepEqual(ex.report_lines, [
         {name: 'lines', line_from: 42, line_to: 75, shown_from: 74, shown_to: 75},
         {name: 'curve_balance', line_from: 400, line_to: 436, shown_from: 401, shown_to: 436},
@@ -78,53 +95,106 @@ test('the summary is read back: where the pieces are, the dropped ones, the repo
     assert.equal(ex.listed, 3);
 });
 
-test('a piece\'s record gives its fate, its place and its text', () => {
+test('a piece\'s record gives its fate, its place and its text; pieces of a line are named from the first', () => {
     const {ex, at} = explanation();
     const dropped = piece_record(ex, at[1]);
     assert.deepEqual([dropped.fate, dropped.held, dropped.line, dropped.part, dropped.echo, dropped.text],
-                     [2, 1, 2, 0, 0, '  (x)']);
-    assert.deepEqual(dropped.brackets, [0, 0, 1, 1, 0, 0]);
-    assert.equal(read_row(ex, dropped).replace(/ +/g, ' '), 'line 2 dropped: its second character is a space | (x)');
-    assert.equal(read_row(ex, piece_record(ex, at[2])).replace(/ +/g, ' '), 'line 3 echo 2 | f(x;');
+                     [2, 1, 2, 0, 0, '  (x)[y]']);
+    assert.deepEqual(dropped.brackets, [0, 0, 1, 1, 1, 1]);
+    assert.equal(read_row(ex, dropped).replace(/ +/g, ' '), 'line 2 dropped: its second character is a space | (x)[y]');
+    assert.equal(read_row(ex, piece_record(ex, at[2])).replace(/ +/g, ' '), 'line 3 echo 2 | f(x[1]; // puts(y)');
     assert.equal(line_name({line: 8, part: 0}), '8');
-    assert.equal(line_name({line: 8, part: 1}), '8.2');
+    assert.equal(line_name({line: 8, part: 1}), '8.1');
+    assert.equal(line_name({line: 8, part: 2}), '8.2');
+});
+
+test('the words: one minus sign, plurals where due', () => {
+    assert.deepEqual([number(-3), number(0), number(12)], ['−3', '0', '12']);
+    assert.deepEqual([signed(-1), signed(0), signed(2)], ['−1', '0', '+2']);
+    assert.deepEqual([count(1, 'line', 'lines'), count(0, 'line', 'lines'), count(2, 'line', 'lines'), count(-1, 'line', 'lines')],
+                     ['1 line', '0 lines', '2 lines', '−1 lines']);
 });
 
 test('the curve balance: the line that changed it, its running balance, and the dropped line that held brackets', () => {
     const {ex} = explanation();
-    const said = explain_figure(ex, 'curve_balance');
+    const said = explain_figure(ex, 'curve_balance', '1 clossing curve bracket is missing');
     const [counted, dropped] = said.tables;
-    assert.deepEqual(counted.rows.map((row) => row.cells), [['3', 2, '+1', 1]]);
-    assert.deepEqual(counted.rows[0].text.marks, []);
-    assert.deepEqual(counted.rows[0].text.bold, [1], 'the "(" counted stands in bold');
-    assert.match(said.paragraphs.join(' '), /together 1, the figure/);
+    assert.deepEqual(counted.rows.map((row) => row.cells), [['3', 2, '+1', '1']]);
+    // Only the curve bracket is in bold, though the line counted two long ones too;
+    // what follows the "//" was not examined.
+    assert.deepEqual(spans_of(counted.rows[0]), [['(', 'counted'], ['// puts(y)', 'unexamined']]);
+    const words = said.paragraphs.join(' ');
+    assert.match(words, /together 1, the figure/);
+    assert.match(words, /Text in grey was not examined: the reader ends a line at its first "\/\/"/);
+    assert.match(words, /Above zero: 1 closing bracket is missing\./);
     assert.deepEqual(dropped.rows.map((row) => row.cells), [['2', 'its second character is a space', '1 “(”, 1 “)”']]);
-    assert.deepEqual(dropped.rows[0].text.marks, [2, 4]);
+    // The dropped line holds long brackets too: only the curve ones are marked.
+    assert.deepEqual(spans_of(dropped.rows[0]), [['(', 'passed'], [')', 'passed']]);
     assert.match(dropped.about.join(' '), /their 1 “\(” and 1 “\)” are not counted\.$/);
 });
 
-test('the long balance: a line whose brackets were all passed over is listed, with them marked', () => {
+test('the long balance: a line whose brackets were all passed over is listed, with them marked and its declaration underlined', () => {
     const {ex} = explanation();
     const [counted, dropped] = explain_figure(ex, 'long_balance').tables;
-    assert.deepEqual(counted.rows.map((row) => [row.cells, row.text.marks]), [[['1', 1, '0', 0], [5, 7]]]);
-    assert.equal(new TextDecoder().decode(counted.rows[0].text.bytes), 'int a[2] = {1, 2};');
-    assert.deepEqual(dropped.rows, []);
+    // Line 3's long brackets cancel out: it changes nothing, and is not listed.
+    assert.deepEqual(counted.rows.map((row) => row.cells), [['1', 1, '0', '0']]);
+    assert.deepEqual(spans_of(counted.rows[0]), [['[', 'passed'], [']', 'passed'], ['int a[2] = {1, 2}', 'reach']]);
+    assert.deepEqual(spans_of(dropped.rows[0]), [['[', 'passed'], [']', 'passed']]);
 });
 
-test('a total shows its parts from the program\'s coefficients, and a counter the lines that made it', () => {
+test('a balance below zero means opening brackets missing', () => {
+    const {ex} = explanation({total: {curly_balance: -2}});
+    const words = explain_figure(ex, 'curly_balance', '2 openning curly bracket is missing').paragraphs.join(' ');
+    assert.match(words, /below zero, that many opening brackets are missing/);
+    assert.match(words, /Below zero: 2 opening brackets are missing\./);
+});
+
+test('a total shows its parts, added ones first, named in full, and how they make it', () => {
     const {ex} = explanation();
-    const said = explain_figure(ex, 'variables_used');
-    assert.deepEqual(said.parts.map((part) => [part.sign, part.name, part.value]), [
-        ['−', 'int_functions', 0], ['−', 'float_functions', 0], ['+', 'float_declared', 0],
-        ['+', 'int_declared', 2], ['+', 'char_declared', 0],
+    const said = explain_figure(ex, 'variables_used', '2');
+    assert.deepEqual(said.parts.map((part) => [part.sign, part.words, part.value]), [
+        ['+', 'float declarations', 0], ['+', 'int declarations', 2], ['+', 'char declarations', 0],
+        ['−', '"integer" functions', 0], ['−', '"float" functions', 0],
     ]);
-    const ints = explain_figure(ex, 'int_declared');
-    assert.deepEqual(ints.tables[0].rows.map((row) => row.cells), [['1', 1, '+2']]);
+    assert.equal(said.sum, 'Worked out: 0 + 2 + 0 − 0 − 0 = 2.');
+    // Its line shows what the added parts counted, and the declaration's reach.
+    assert.deepEqual(spans_of(said.tables[0].rows[0]), [['int ', 'counted'], [',', 'counted'], ['int a[2] = {1, 2}', 'reach']]);
+});
+
+test('a declaration counts its keyword and each "," to its ";", as the rule says', () => {
+    const {ex} = explanation();
+    const said = explain_figure(ex, 'int_declared');
+    assert.deepEqual(said.tables[0].rows.map((row) => row.cells), [['1', 1, '+2']]);
+    const words = said.paragraphs.join(' ');
+    assert.match(words, /Each "int " \(with its space\) counts one, and so does each "," in its declaration/);
+    assert.match(words, /to the next ";" on its line, or to the end of the line when no ";" follows/);
     assert.deepEqual(explain_figure(ex, 'printf_calls').tables[0].rows, []);
 });
 
-test('the lines figure says what was dropped and why', () => {
+test('a declaration cut by a "//" reaches no further than the cut', () => {
+    // As if line 3 declared up to its end: the reader stored it as
+    // "f(x[1]; \n", and the '\n' at 8 stands where the "//" was.
+    const {ex} = explanation({extra: [`w 2 ${int_declared} 0 9`]});
+    const [counted] = explain_figure(ex, 'curve_balance').tables;
+    assert.deepEqual(spans_of(counted.rows[0]), [['(', 'counted'], ['f(x[1]; ', 'reach'], ['// puts(y)', 'unexamined']]);
+});
+
+test('a figure the report shows in words is said as such', () => {
+    const {ex} = explanation({total: {int_variables: -1}});
+    const words = explain_figure(ex, 'int_variables', 'no int variables used').paragraphs.join(' ');
+    assert.match(words, /at zero or below it says "no int variables used"/);
+    assert.match(words, /So the report shows no number here, but says "no int variables used"\./);
+    assert.doesNotMatch(explain_figure(ex, 'variables_used', '-1').paragraphs.join(' '), /shows no number/);
+});
+
+test('the lines figure says what was dropped and why, in the right plurals, and the pieces of long lines', () => {
     const {ex} = explanation();
-    assert.match(explain_figure(ex, 'lines').paragraphs[0],
-                 /^Every accepted line counts one: 2 lines\. Dropped, and so not counted: 0 empty lines, 1 lines whose second character is a space, 0 lines starting with \/\//);
+    const said = explain_figure(ex, 'lines').paragraphs;
+    assert.equal(said[0], 'Every accepted line counts one: 2 lines.');
+    assert.match(said[1], /each accepted piece counts as a line; there is none here\.$/);
+    assert.match(said[2], /^Dropped, and so not counted: 0 empty lines, 1 line whose second character is a space, 0 lines starting with \/\/\./);
+    // A line of 1,200 bytes read as two pieces, beside 9 lines read whole.
+    const long = explanation({total: {lines: 11}, lines: 'l 1 2'}).ex;
+    assert.match(explain_figure(long, 'lines').paragraphs[1],
+                 /named after the line from the first \(8\.1, 8\.2\), and each accepted piece counts as a line: 1 line was read in pieces, giving 2 accepted pieces, beside 9 lines read whole\.$/);
 });
