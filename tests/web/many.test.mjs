@@ -1,0 +1,231 @@
+// A class's files at once: a folder of small programs whose figures are
+// worked out by hand from the rules, the same name in two subfolders, a
+// path with a comma and a quote, an empty file, CR LF line ends and a file
+// that cannot be read. Every row and the CSV read back are held to the
+// hand-worked figures and to the native cfacts run on each file, and a row
+// chosen shows the same output as that file chosen alone.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import {downloaded, engine, native_output, page, page_test, page_url} from './support.mjs';
+
+// The report's figures, in its order: lines, built-in total, variable
+// total; void, integer, float functions; printf, scanf, fscanf, fgets,
+// fputs, puts, gets; curly, curve, long (opened less closed); floats, int,
+// char variables.
+const programs = [
+    {
+        // 8 lines; "int main()" is a declaration (1) whose brackets are
+        // passed over, and an int function in the second pass; "int a, b;"
+        // declares 2; variables 3 - 1 = 2; built-in printf + scanf = 2.
+        path: 'ann/prog.c',
+        text: '#include <stdio.h>\nint main()\n{\n\tint a, b;\n\tscanf("%d", &a);\n\tprintf("%d\\n", a);\n\treturn 0;\n}\n',
+        figures: [8, 2, 2, 0, 1, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0],
+    },
+    {
+        // The same name in another folder. "void show(char c)": a void
+        // function; the char declaration passes over its ')', so curve is
+        // +1; no final '}', so curly is +1; puts is not in the total.
+        path: 'bob/prog.c',
+        text: 'void show(char c)\n{\n\tputs("hi");\n\tif (c) {\n\t}\n',
+        figures: [5, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1, 0, 0, 0, 1],
+    },
+    {
+        // "float area(float r)": one float function and one float
+        // declaration, its brackets passed over; one '}' too many.
+        path: 'cat/say "hi", twice.c',
+        text: 'float area(float r)\n{\n\treturn r * r;\n}\n}\n',
+        figures: [5, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0],
+    },
+    {
+        // CR LF reads as LF. "int x[2];" declares 1, its brackets passed
+        // over; "fgets(" is also "gets(".
+        path: 'dan/crlf.C',
+        text: 'int x[2];\r\nfgets(s, 9, f);\r\n',
+        figures: [2, 1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 1, 0],
+    },
+    {path: 'eve/empty.h', text: '', figures: Array(19).fill(0)},
+];
+const gone = 'fay/gone.c';
+const not_source = 'notes.txt';
+
+function make_class()
+{
+    const root = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'cfacts-class-')), 'class');
+    for (const {path: name, text} of [...programs, {path: gone, text: 'int a;\n'}, {path: not_source, text: 'int b;\n'}]) {
+        fs.mkdirSync(path.dirname(path.join(root, name)), {recursive: true});
+        fs.writeFileSync(path.join(root, name), text);
+    }
+    return root;
+}
+
+// The native cfacts's figures, from its report's fixed messages: a
+// function line left out is 0, a "no ... variables used" line 0, a
+// "clossing" bracket line above 0, an "openning" one below.
+function native_figures(text)
+{
+    const report = native_output(Buffer.from(text)).toString('latin1');
+    const number = (pattern) => {
+        const found = report.match(pattern);
+        return found ? Number(found[1]) : 0;
+    };
+    const balance = (kind) => number(new RegExp(`\\n\\t(\\d+) clossing ${kind} bracket`)) -
+                              number(new RegExp(`\\n\\t(\\d+) openning ${kind} bracket`));
+    return [
+        number(/Total num of lines-->\t\t {8}(-?\d+)/),
+        number(/Total built in functions used-->\t(-?\d+)/),
+        number(/Total num of variables used-->\t\t(-?\d+)/),
+        ...['"void" fuctions', '"integer" fuctions', '"float" fuctions', '"printf" function', '"scanf" function',
+            '"fscanf" function', '"fgets" function', '"fputs" function-', '"puts" function', '"gets" function']
+            .map((words) => number(new RegExp(`Total number of ${words}-->\\s*(\\d+)`))),
+        balance('curly'), balance('curve'), balance('long'),
+        number(/floats variables used are ---> (-?\d+)/),
+        number(/int variables used are --> (-?\d+)/),
+        number(/char variables used are -->(-?\d+)/),
+    ];
+}
+
+// RFC 4180 read back: quoted fields, quotes doubled, records ending in CR LF.
+function parse_csv(text)
+{
+    const records = [];
+    let record = [];
+    let field = '';
+    let at = 0;
+    while (at < text.length) {
+        if (text[at] === '"') {
+            for (++at; ; ++at) {
+                if (text[at] === '"' && text[at + 1] === '"') {
+                    field += '"';
+                    ++at;
+                } else if (text[at] === '"') {
+                    ++at;
+                    break;
+                } else {
+                    field += text[at];
+                }
+            }
+        } else if (text[at] === ',') {
+            record.push(field);
+            field = '';
+            ++at;
+        } else if (text.startsWith('\r\n', at)) {
+            record.push(field);
+            records.push(record);
+            record = [];
+            field = '';
+            at += 2;
+        } else {
+            field += text[at++];
+        }
+    }
+    assert.equal(field + record.join(''), '', 'the CSV ends with CR LF');
+    return records;
+}
+
+const table_rows = () => page.evaluate(() => [...document.querySelectorAll('#many-body tr')]
+    .map((row) => [...row.cells].map((cell) => cell.textContent)));
+const header = () => page.evaluate(() => [...document.querySelectorAll('#many-head th')].map((cell) => cell.textContent));
+
+async function check_class(root)
+{
+    await page.goto(page_url);
+    await page.setInputFiles('#folder', root);
+    await page.locator('#many-note', {hasText: 'taken'}).waitFor();
+    assert.equal(await page.textContent('#many-note'),
+                 '6 files taken; 1 file in the folder left out, as their names do not end in .c, .h, .cpp, .cc, .cxx or .hpp.');
+    assert.equal(await page.textContent('#many-every'), 'Take every file (7 files)');
+    // Gone once chosen: its row must say it cannot be read.
+    fs.rmSync(path.join(root, gone));
+    await page.click('#many-check');
+    await page.locator('#many-status', {hasText: /^Done/}).waitFor();
+    assert.match(await page.textContent('#many-status'), /^Done: 6 of 6 files, /);
+}
+
+page_test('a folder gives one row a file, each figure worked out by hand and the same as the native one', async () => {
+    const root = make_class();
+    await check_class(root);
+    const shown = await table_rows();
+    assert.equal(shown.length, 6);
+    const names = await header();
+    assert.equal(names[0], 'path');
+    assert.equal(names[1], 'size (bytes)');
+    assert.equal(names[2], 'Total num of lines');
+    assert.equal(names.at(-1), 'problem');
+    for (const {path: name, text, figures} of programs) {
+        const row = shown.find((cells) => cells[0] === 'class/' + name);
+        assert.ok(row, `a row for ${name}`);
+        assert.equal(row[1], String(Buffer.byteLength(text)), `size of ${name}`);
+        const numbers = row.slice(2, 21).map(Number);
+        assert.deepEqual(numbers, figures, `figures of ${name} against the hand-worked ones`);
+        assert.deepEqual(numbers, native_figures(text), `figures of ${name} against the native cfacts`);
+        assert.equal(row[21], '', `no problem with ${name}`);
+    }
+    const unread = shown.find((cells) => cells[0] === 'class/' + gone);
+    assert.deepEqual(unread.slice(2, 21), Array(19).fill(''), 'no figures for a file that cannot be read');
+    assert.match(unread[21], /^it cannot be read: \S/);
+
+    // The CSV holds the same, read back.
+    await page.evaluate(() => { window.handed = null; });
+    const csv = await download_table('#table-csv', 'cfacts-table.csv');
+    const text = csv.toString('utf8');
+    assert.ok(text.startsWith('\ufeff'), 'UTF-8 marked for a spreadsheet');
+    const records = parse_csv(text.slice(1));
+    assert.deepEqual(records[0], names);
+    assert.deepEqual(records.slice(1), shown);
+    assert.ok(text.includes('"class/cat/say ""hi"", twice.c"'), 'a path with a comma and quotes is quoted');
+
+    const json = JSON.parse((await download_table('#table-json', 'cfacts-table.json')).toString('utf8'));
+    assert.equal(json.length, 6);
+    const first = json.find((row) => row.path === 'class/ann/prog.c');
+    assert.equal(first['Total num of lines'], 8);
+    assert.equal(first['curly brackets'], 0);
+    assert.equal(json.find((row) => row.path === 'class/cat/say "hi", twice.c')['curly brackets'], -1);
+    assert.match(json.find((row) => row.path === 'class/' + gone).problem, /^it cannot be read/);
+});
+
+async function download_table(selector, name)
+{
+    const {name: got, bytes} = await engine.download(page, selector);
+    assert.equal(got, name);
+    return bytes;
+}
+
+page_test('a row chosen shows the same output as the file chosen alone', async () => {
+    const root = make_class();
+    await check_class(root);
+    for (const {path: name, text} of programs) {
+        await page.getByRole('button', {name: 'class/' + name, exact: true}).click();
+        await page.locator('#status', {hasText: /^Done/}).waitFor();
+        const output = await downloaded();
+        assert.ok(output.equals(native_output(Buffer.from(text))), `output of ${name} as the native one`);
+        await page.setInputFiles('#file', path.join(root, name));
+        await page.locator('#status', {hasText: /^Done/}).waitFor();
+        assert.ok((await downloaded()).equals(output), `${name} chosen alone shows the same`);
+        // Chromium holds back a page's downloads after the first few.
+        await page.goto(page_url);
+        await check_class_again(root);
+    }
+});
+
+// The folder again, on a fresh page, with nothing removed this time.
+async function check_class_again(root)
+{
+    fs.writeFileSync(path.join(root, gone), 'int a;\n');
+    await check_class(root);
+}
+
+page_test('taking every file takes the one left out too', async () => {
+    const root = make_class();
+    await check_class_again(root);
+    fs.writeFileSync(path.join(root, gone), 'int a;\n');
+    await page.setInputFiles('#folder', root);
+    await page.click('#many-every');
+    assert.equal(await page.textContent('#many-note'), '7 files taken.');
+    await page.click('#many-check');
+    await page.locator('#many-status', {hasText: /^Done: 7 of 7 files/}).waitFor();
+    const notes = (await table_rows()).find((cells) => cells[0] === 'class/' + not_source);
+    assert.deepEqual(notes.slice(2, 21).map(Number), native_figures('int b;\n'));
+});

@@ -1,0 +1,90 @@
+// A run of the program over many files: a few workers, each running one
+// file at a time and taking the next as it ends one; the program is
+// compiled once, by the first, and handed to the others.
+
+// make_worker() starts a worker of a table of many files (file_runner.mjs);
+// entries are the files with their paths. on.row(row) is told of each
+// file's row as it ends, on.progress(done) of the files and bytes done,
+// on.end(stopped) once all are done or the run is stopped, and
+// on.cannot_run(reason) if the program cannot be made.
+export function start_files_run({make_worker, entries, at_once, on})
+{
+    const workers = [];
+    const done = {files: 0, bytes: 0, files_total: entries.length,
+                  bytes_total: entries.reduce((sum, entry) => sum + entry.size, 0)};
+    let next = 0;
+    let running = 0;
+    let live = true;
+
+    const end = (stopped) => {
+        live = false;
+        for (const worker of workers)
+            worker.terminate();
+        on.end(stopped);
+    };
+
+    const give_next = (worker) => {
+        if (next >= entries.length) {
+            if (running === 0)
+                end(false);
+            return;
+        }
+        const id = next++;
+        ++running;
+        worker.postMessage({kind: 'file', id, file: entries[id].file, size: entries[id].size});
+    };
+
+    const listen = (worker) => {
+        worker.onmessage = ({data}) => {
+            if (!live)
+                return;
+            if (data.kind === 'module') {
+                start_others(data.module);
+            } else if (data.kind === 'row') {
+                --running;
+                const entry = entries[data.id];
+                done.files += 1;
+                done.bytes += entry.size;
+                on.row({index: data.id, path: entry.path, size: entry.size, file: entry.file,
+                        figures: data.figures ?? null, problem: data.problem ?? null});
+                on.progress(done);
+                give_next(worker);
+            } else if (data.kind === 'unavailable') {
+                end(true);
+                on.cannot_run(data.reason);
+            } else if (data.kind === 'violation') {
+                console.error('Content-Security-Policy violated in the worker: ' + data.what);
+            }
+        };
+        worker.onerror = (event) => {
+            event.preventDefault();
+            if (live) {
+                end(true);
+                on.cannot_run(event.message);
+            }
+        };
+    };
+
+    function start_others(module)
+    {
+        for (let more = 1; more < Math.min(at_once, entries.length); ++more) {
+            const worker = make_worker();
+            listen(worker);
+            worker.postMessage({kind: 'module', module});
+            workers.push(worker);
+        }
+        for (const worker of workers)
+            give_next(worker);
+    }
+
+    on.progress(done);
+    if (!entries.length) {
+        end(false);
+    } else {
+        const first = make_worker();
+        listen(first);
+        workers.push(first);
+        first.postMessage({kind: 'compile'});
+    }
+    return {stop: () => live && end(true)};
+}

@@ -1,0 +1,196 @@
+// The table of many files on the page: what was taken and left out, the
+// run with its progress and its stop, the rows as they come, sorted by any
+// column, a row chosen shown as a single file is, and the table handed over
+// as CSV and JSON.
+import {choose_files} from './file_choice.mjs';
+import {columns, compare_by, table_csv, table_json} from './file_table.mjs';
+import {start_files_run} from './file_runs.mjs';
+import {hand_over_file} from './hand_over.mjs';
+import {size_text} from './store.mjs';
+
+const announce_every = 5000;
+const files_text = (count) => count.toLocaleString('en') + (count === 1 ? ' file' : ' files');
+
+// el: the section's elements; status: the page's, to be heard by a screen
+// reader; make_worker starts a worker of many files; at_once, how many run
+// together; choose(file, path) shows one file as if chosen alone.
+export function make_files_view({el, status, make_worker, at_once, choose})
+{
+    let entries = [];
+    let every = false;
+    let run = null;
+    let rows = [];      // in the order shown
+    let order = null;   // {column, descending}, or null for the order taken
+    let chosen = null;
+    let heard = 0;
+
+    const header_buttons = columns.map((column, at) => {
+        const cell = document.createElement('th');
+        cell.scope = 'col';
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.textContent = column.name;
+        // The arrow is seen; aria-sort says the same to a screen reader.
+        const arrow = document.createElement('span');
+        arrow.setAttribute('aria-hidden', 'true');
+        button.append(arrow);
+        button.addEventListener('click', () => sort(at));
+        cell.append(button);
+        el.head.append(cell);
+        return cell;
+    });
+
+    function offer(new_entries)
+    {
+        run?.stop();
+        entries = new_entries;
+        every = false;
+        el.section.hidden = false;
+        describe();
+        el.check.focus();
+    }
+
+    function describe()
+    {
+        const {taken, left_out} = choose_files(entries, every);
+        el.note.textContent = files_text(taken.length) + ' taken' +
+            (left_out ? '; ' + files_text(left_out) + ' in the folder left out, as their names do not end in ' +
+                        '.c, .h, .cpp, .cc, .cxx or .hpp.' : '.');
+        el.every.hidden = !left_out;
+        el.every.textContent = 'Take every file (' + files_text(entries.length) + ')';
+        el.check.textContent = 'Check ' + files_text(taken.length);
+        el.check.disabled = !taken.length;
+        return taken;
+    }
+
+    function row_element(row)
+    {
+        const line = document.createElement('tr');
+        const head = document.createElement('th');
+        head.scope = 'row';
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.className = 'path';
+        button.textContent = row.path;
+        button.addEventListener('click', () => {
+            chosen?.element.removeAttribute('aria-current');
+            chosen = row;
+            line.setAttribute('aria-current', 'true');
+            choose(row.file, row.path);
+        });
+        head.append(button);
+        line.append(head);
+        for (const column of columns.slice(1)) {
+            const cell = document.createElement('td');
+            const value = column.value(row);
+            cell.textContent = value === undefined ? '' : value;
+            if (!column.text)
+                cell.className = 'number';
+            line.append(cell);
+        }
+        row.element = line;
+        return line;
+    }
+
+    // A row goes where the order shown puts it.
+    function place(row)
+    {
+        const compare = order ? compare_by(order.column, order.descending) : (a, b) => a.index - b.index;
+        let low = 0;
+        let high = rows.length;
+        while (low < high) {
+            const middle = (low + high) >> 1;
+            if (compare(rows[middle], row) < 0)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        el.body.insertBefore(row_element(row), rows[low]?.element ?? null);
+        rows.splice(low, 0, row);
+    }
+
+    function sort(column)
+    {
+        const descending = order?.column === column ? !order.descending : false;
+        order = {column, descending};
+        header_buttons.forEach((cell, at) => {
+            if (at === column)
+                cell.setAttribute('aria-sort', descending ? 'descending' : 'ascending');
+            else
+                cell.removeAttribute('aria-sort');
+            cell.querySelector('span').textContent = at === column ? (descending ? ' ▼' : ' ▲') : '';
+        });
+        rows.sort(compare_by(column, descending));
+        const all = document.createDocumentFragment();
+        for (const row of rows)
+            all.append(row.element);
+        el.body.append(all);
+        status.announce('Sorted by ' + columns[column].name + (descending ? ', descending.' : ', ascending.'));
+    }
+
+    function progress(done, {ended = false, stopped = false} = {})
+    {
+        el.progress.max = Math.max(done.bytes_total, 1);
+        el.progress.value = done.bytes;
+        const text = (stopped ? 'Stopped: ' : ended ? 'Done: ' : 'Checking: ') +
+            done.files.toLocaleString('en') + ' of ' + files_text(done.files_total) + ', ' +
+            size_text(done.bytes) + ' of ' + size_text(done.bytes_total) + (ended ? '.' : '…');
+        el.status.textContent = text;
+        const now = performance.now();
+        if (ended || now - heard >= announce_every) {
+            heard = now;
+            status.announce(text);
+        }
+    }
+
+    function check()
+    {
+        run?.stop();
+        const taken = describe();
+        rows = [];
+        chosen = null;
+        el.body.textContent = '';
+        el.region.hidden = false;
+        el.stop.hidden = false;
+        el.progress.hidden = false;
+        el.csv.disabled = el.json.disabled = true;
+        heard = 0;
+        let last = null;
+        run = start_files_run({
+            make_worker, entries: taken, at_once,
+            on: {
+                row: (row) => {
+                    place(row);
+                    el.csv.disabled = el.json.disabled = false;
+                },
+                progress: (done) => {
+                    last = done;
+                    progress(done);
+                },
+                end: (stopped) => {
+                    el.stop.hidden = true;
+                    el.progress.hidden = true;
+                    progress(last, {ended: true, stopped});
+                },
+                cannot_run: (reason) => {
+                    el.status.textContent = 'The files cannot be checked in this browser: ' + reason + '.';
+                    status.announce(el.status.textContent);
+                },
+            },
+        });
+    }
+
+    el.check.addEventListener('click', check);
+    el.every.addEventListener('click', () => {
+        every = true;
+        describe();
+        el.check.focus();
+    });
+    el.stop.addEventListener('click', () => run?.stop());
+    el.csv.addEventListener('click', () =>
+        hand_over_file(new Blob([table_csv(rows)], {type: 'text/csv;charset=utf-8'}), 'cfacts-table.csv'));
+    el.json.addEventListener('click', () =>
+        hand_over_file(new Blob([table_json(rows)], {type: 'application/json'}), 'cfacts-table.json'));
+
+    return {offer};
+}
