@@ -30,10 +30,6 @@ export function make_files_view({el, status, make_worker, at_once, choose})
         const button = document.createElement('button');
         button.type = 'button';
         button.textContent = column.name;
-        // The arrow is seen; aria-sort says the same to a screen reader.
-        const arrow = document.createElement('span');
-        arrow.setAttribute('aria-hidden', 'true');
-        button.append(arrow);
         button.addEventListener('click', () => sort(at));
         cell.append(button);
         el.head.append(cell);
@@ -118,7 +114,6 @@ export function make_files_view({el, status, make_worker, at_once, choose})
                 cell.setAttribute('aria-sort', descending ? 'descending' : 'ascending');
             else
                 cell.removeAttribute('aria-sort');
-            cell.querySelector('span').textContent = at === column ? (descending ? ' ▼' : ' ▲') : '';
         });
         rows.sort(compare_by(column, descending));
         const all = document.createDocumentFragment();

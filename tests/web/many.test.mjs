@@ -229,3 +229,58 @@ page_test('taking every file takes the one left out too', async () => {
     const notes = (await table_rows()).find((cells) => cells[0] === 'class/' + not_source);
     assert.deepEqual(notes.slice(2, 21).map(Number), native_figures('int b;\n'));
 });
+
+page_test('the table sorts by any column from the keyboard, its headers saying how, and a row is chosen by Enter', async () => {
+    const root = make_class();
+    await check_class(root);
+    const lines_header = page.locator('#many-head th', {hasText: 'Total num of lines'});
+    await lines_header.getByRole('button').focus();
+    await page.keyboard.press('Enter');
+    assert.equal(await lines_header.getAttribute('aria-sort'), 'ascending');
+    const lines_of = async () => (await table_rows()).map((cells) => cells[2]);
+    assert.deepEqual(await lines_of(), ['0', '2', '5', '5', '8', '']);
+    await page.keyboard.press('Space');
+    assert.equal(await lines_header.getAttribute('aria-sort'), 'descending');
+    assert.deepEqual(await lines_of(), ['8', '5', '5', '2', '0', '']);
+    // Only the column sorted by says so.
+    const curly_header = page.locator('#many-head th', {hasText: 'curly brackets'});
+    await curly_header.getByRole('button').focus();
+    await page.keyboard.press('Enter');
+    assert.equal(await lines_header.getAttribute('aria-sort'), null);
+    assert.equal(await curly_header.getAttribute('aria-sort'), 'ascending');
+    assert.deepEqual((await table_rows()).map((cells) => cells[0]),
+                     ['class/cat/say "hi", twice.c', 'class/ann/prog.c', 'class/dan/crlf.C', 'class/eve/empty.h',
+                      'class/bob/prog.c', 'class/' + gone]);
+    await page.getByRole('button', {name: 'class/bob/prog.c', exact: true}).focus();
+    await page.keyboard.press('Enter');
+    await page.locator('#status', {hasText: /^Done/}).waitFor();
+    assert.match(await page.textContent('#report'), /1 clossing curly bracket is missing /);
+    assert.equal(await page.locator('#many-body tr[aria-current=true] th').textContent(), 'class/bob/prog.c');
+});
+
+page_test('a run of many files can be stopped, keeping the rows done, its progress in files and bytes', async () => {
+    const root = fs.mkdtempSync(path.join(os.tmpdir(), 'cfacts-many-'));
+    const names = [];
+    for (let i = 0; i < 40; ++i) {
+        names.push(path.join(root, `p${String(i).padStart(2, '0')}.c`));
+        fs.writeFileSync(names.at(-1), 'int a;\n');
+    }
+    // A large file keeps the run going until it is stopped.
+    const large = path.join(root, 'large.c');
+    fs.writeFileSync(large, '');
+    fs.truncateSync(large, 2 ** 31);
+    await page.goto(page_url);
+    await page.setInputFiles('#files', [large, ...names]);
+    assert.equal(await page.textContent('#many-note'), '41 files taken.');
+    await page.click('#many-check');
+    await page.locator('#many-body tr').first().waitFor();
+    await page.click('#many-stop');
+    await page.locator('#many-status', {hasText: /^Stopped/}).waitFor();
+    const status = await page.textContent('#many-status');
+    const [, done] = status.match(/^Stopped: (\d+) of 41 files, .* of 2147\.5 MB\.$/) ?? [];
+    assert.ok(done, status);
+    assert.ok(Number(done) < 41);
+    assert.equal((await table_rows()).length, Number(done));
+    assert.equal(await page.isDisabled('#table-csv'), false);
+    fs.rmSync(root, {recursive: true, force: true});
+});
