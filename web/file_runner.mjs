@@ -1,49 +1,17 @@
 // A worker of a table of many files: it runs the program on one file after
 // another, each in a fresh instance of the same compiled WebAssembly, as
-// the console would run it once a file. Only the figures go back to the
-// page; the output is counted and let go, so that memory does not grow
-// with the files.
+// the console would run it once a file. The page reads the file and sends
+// it a piece at a time (WebKit cannot read in a worker a file chosen in the
+// page). Only the figures go back; the output is counted and let go, so
+// that memory does not grow with the files.
 import {make_input} from './input_pieces.mjs';
 
-const piece_size = 1 << 23;
-
-// Reads file, of size bytes when chosen, a piece at a time, a piece ahead
-// of the program; the reason a read failed, in words, is kept for the row.
-function feed(file, size, failure)
-{
-    let next = 0;
-    let input;
-    const send = () => {
-        if (next >= size)
-            return;
-        const at = next;
-        next += piece_size;
-        const expected = Math.min(piece_size, size - at);
-        file.slice(at, at + piece_size).arrayBuffer().then((buffer) => {
-            if (buffer.byteLength !== expected) {
-                failure.reason ??= 'it changed while it was being read';
-                input.arrive(at, null);
-            } else {
-                input.arrive(at, new Uint8Array(buffer));
-            }
-        }, (error) => {
-            failure.reason ??= String(error && error.message || error).replace(/\.+$/, '');
-            input.arrive(at, null);
-        });
-    };
-    input = make_input(size, send);
-    send();
-    send();
-    return input;
-}
-
 // create_cfacts makes an instance of the program; module is the program
-// compiled once by the page.
-async function run_file(create_cfacts, module, file, size, reason_of)
+// compiled once; input takes the file's pieces as they come, and failure
+// the reason, in words, that one could not be read.
+async function run_file(create_cfacts, module, input, failure, reason_of)
 {
     const errors = [];
-    const failure = {reason: null};
-    const input = feed(file, size, failure);
     let figures = null;
     let output_size = 0;
     const program = await create_cfacts({
@@ -74,11 +42,25 @@ async function run_file(create_cfacts, module, file, size, reason_of)
 }
 
 // Serves the page: 'compile' makes the program's module, sent back to be
-// shared with the other workers; 'module' hands one over; 'file' runs one.
+// shared with the other workers; 'module' hands one over; 'file' runs one,
+// whose pieces come as 'piece' ({id, at, bytes}, bytes null with a reason when
+// a piece could not be read); 'taken' asks for the next.
 export function serve_files({create_cfacts, program_bytes, reason_of})
 {
     let module = null;
+    let input = null;
+    let failure = null;
+    let current = null;  // the file being run
     onmessage = async ({data}) => {
+        // A piece sent ahead may come after its file's run has ended.
+        if (data.kind === 'piece' && data.id !== current)
+            return;
+        if (data.kind === 'piece') {
+            if (!data.bytes)
+                failure.reason ??= data.reason;
+            input.arrive(data.at, data.bytes);
+            return;
+        }
         try {
             if (data.kind === 'compile') {
                 module = await WebAssembly.compile(program_bytes());
@@ -86,7 +68,10 @@ export function serve_files({create_cfacts, program_bytes, reason_of})
             } else if (data.kind === 'module') {
                 module = data.module;
             } else if (data.kind === 'file') {
-                const result = await run_file(create_cfacts, module, data.file, data.size, reason_of);
+                current = data.id;
+                failure = {reason: null};
+                input = make_input(data.size, () => postMessage({kind: 'taken'}));
+                const result = await run_file(create_cfacts, module, input, failure, reason_of);
                 postMessage({kind: 'row', id: data.id, ...result});
             }
         } catch (error) {

@@ -2,6 +2,33 @@
 // file at a time and taking the next as it ends one; the program is
 // compiled once, by the first, and handed to the others.
 
+// A file goes to its worker a piece at a time, a piece ahead of the program.
+const piece_size = 1 << 23;
+
+// Sends the next piece of entry's file each time it is called; a piece that
+// cannot be read, or comes back shorter than the file was when chosen, goes
+// as null bytes with the reason in words.
+function piece_sender(worker, id, entry, live)
+{
+    let next = 0;
+    return () => {
+        if (next >= entry.size)
+            return;
+        const at = next;
+        next += piece_size;
+        const expected = Math.min(piece_size, entry.size - at);
+        const failed = (reason) => live() && worker.postMessage({kind: 'piece', id, at, bytes: null, reason});
+        entry.file.slice(at, at + piece_size).arrayBuffer().then((buffer) => {
+            if (!live())
+                return;
+            if (buffer.byteLength !== expected)
+                failed('it changed after it was chosen');
+            else
+                worker.postMessage({kind: 'piece', id, at, bytes: new Uint8Array(buffer)}, [buffer]);
+        }, (error) => failed(String(error && error.message || error).replace(/\.+$/, '')));
+    };
+}
+
 // make_worker() starts a worker of a table of many files (file_runner.mjs);
 // entries are the files with their paths. on.row(row) is told of each
 // file's row as it ends, on.progress(done) of the files and bytes done,
@@ -31,14 +58,19 @@ export function start_files_run({make_worker, entries, at_once, on})
         }
         const id = next++;
         ++running;
-        worker.postMessage({kind: 'file', id, file: entries[id].file, size: entries[id].size});
+        worker.postMessage({kind: 'file', id, size: entries[id].size});
+        worker.send_piece = piece_sender(worker, id, entries[id], () => live);
+        worker.send_piece();
+        worker.send_piece();
     };
 
     const listen = (worker) => {
         worker.onmessage = ({data}) => {
             if (!live)
                 return;
-            if (data.kind === 'module') {
+            if (data.kind === 'taken') {
+                worker.send_piece();
+            } else if (data.kind === 'module') {
                 start_others(data.module);
             } else if (data.kind === 'row') {
                 --running;

@@ -9,7 +9,14 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import {downloaded, engine, native_output, page, page_test, page_url} from './support.mjs';
+import {downloaded, engine, engine_name, native_output, page, page_test, page_url} from './support.mjs';
+
+// Only Chromium's driver chooses a folder; elsewhere the class's files are
+// chosen together, named without their folders, and the one left out by
+// its name is not among them.
+const by_folder = engine_name === 'chromium';
+const shown_path = (name) => by_folder ? 'class/' + name : path.basename(name);
+const keys = engine_name === 'webkitgtk' ? 'its driver presses only Tab and Enter and has no roles' : false;
 
 // The report's figures, in its order: lines, built-in total, variable
 // total; void, integer, float functions; printf, scanf, fscanf, fgets,
@@ -132,11 +139,17 @@ const header = () => page.evaluate(() => [...document.querySelectorAll('#many-he
 async function check_class(root)
 {
     await page.goto(page_url);
-    await page.setInputFiles('#folder', root);
-    await page.locator('#many-note', {hasText: 'taken'}).waitFor();
-    assert.equal(await page.textContent('#many-note'),
-                 '6 files taken; 1 file in the folder left out, as their names do not end in .c, .h, .cpp, .cc, .cxx or .hpp.');
-    assert.equal(await page.textContent('#many-every'), 'Take every file (7 files)');
+    if (by_folder) {
+        await page.setInputFiles('#folder', root);
+        await page.locator('#many-note', {hasText: 'taken'}).waitFor();
+        assert.equal(await page.textContent('#many-note'),
+                     '6 files taken; 1 file in the folder left out, as their names do not end in .c, .h, .cpp, .cc, .cxx or .hpp.');
+        assert.equal(await page.textContent('#many-every'), 'Take every file (7 files)');
+    } else {
+        await page.setInputFiles('#files', [...programs.map((program) => program.path), gone].map((name) => path.join(root, name)));
+        await page.locator('#many-note', {hasText: 'taken'}).waitFor();
+        assert.equal(await page.textContent('#many-note'), '6 files taken.');
+    }
     // Gone once chosen: its row must say it cannot be read.
     fs.rmSync(path.join(root, gone));
     await page.click('#many-check');
@@ -155,7 +168,7 @@ page_test('a folder gives one row a file, each figure worked out by hand and the
     assert.equal(names[2], 'Total num of lines');
     assert.equal(names.at(-1), 'problem');
     for (const {path: name, text, figures} of programs) {
-        const row = shown.find((cells) => cells[0] === 'class/' + name);
+        const row = shown.find((cells) => cells[0] === shown_path(name) && cells[1] === String(Buffer.byteLength(text)));
         assert.ok(row, `a row for ${name}`);
         assert.equal(row[1], String(Buffer.byteLength(text)), `size of ${name}`);
         const numbers = row.slice(2, 21).map(Number);
@@ -163,7 +176,7 @@ page_test('a folder gives one row a file, each figure worked out by hand and the
         assert.deepEqual(numbers, native_figures(text), `figures of ${name} against the native cfacts`);
         assert.equal(row[21], '', `no problem with ${name}`);
     }
-    const unread = shown.find((cells) => cells[0] === 'class/' + gone);
+    const unread = shown.find((cells) => cells[0] === shown_path(gone));
     assert.deepEqual(unread.slice(2, 21), Array(19).fill(''), 'no figures for a file that cannot be read');
     assert.match(unread[21], /^it cannot be read: \S/);
 
@@ -175,15 +188,15 @@ page_test('a folder gives one row a file, each figure worked out by hand and the
     const records = parse_csv(text.slice(1));
     assert.deepEqual(records[0], names);
     assert.deepEqual(records.slice(1), shown);
-    assert.ok(text.includes('"class/cat/say ""hi"", twice.c"'), 'a path with a comma and quotes is quoted');
+    assert.ok(text.includes('\r\n"' + shown_path('cat/say ""hi"", twice.c') + '",'), 'a path with a comma and quotes is quoted');
 
     const json = JSON.parse((await download_table('#table-json', 'cfacts-table.json')).toString('utf8'));
     assert.equal(json.length, 6);
-    const first = json.find((row) => row.path === 'class/ann/prog.c');
+    const first = json.find((row) => row.path === shown_path('ann/prog.c') && row['size (bytes)'] === Buffer.byteLength(programs[0].text));
     assert.equal(first['Total num of lines'], 8);
     assert.equal(first['curly brackets'], 0);
-    assert.equal(json.find((row) => row.path === 'class/cat/say "hi", twice.c')['curly brackets'], -1);
-    assert.match(json.find((row) => row.path === 'class/' + gone).problem, /^it cannot be read/);
+    assert.equal(json.find((row) => row.path === shown_path('cat/say "hi", twice.c'))['curly brackets'], -1);
+    assert.match(json.find((row) => row.path === shown_path(gone)).problem, /^it cannot be read/);
 });
 
 async function download_table(selector, name)
@@ -197,7 +210,9 @@ page_test('a row chosen shows the same output as the file chosen alone', async (
     const root = make_class();
     await check_class(root);
     for (const {path: name, text} of programs) {
-        await page.getByRole('button', {name: 'class/' + name, exact: true}).click();
+        await page.evaluate(([shown, size]) => [...document.querySelectorAll('#many-body tr')]
+            .find((row) => row.cells[0].textContent === shown && row.cells[1].textContent === size).cells[0].firstChild.click(),
+        [shown_path(name), String(Buffer.byteLength(text))]);
         await page.locator('#status', {hasText: /^Done/}).waitFor();
         const output = await downloaded();
         assert.ok(output.equals(native_output(Buffer.from(text))), `output of ${name} as the native one`);
@@ -217,7 +232,7 @@ async function check_class_again(root)
     await check_class(root);
 }
 
-page_test('taking every file takes the one left out too', async () => {
+page_test('taking every file takes the one left out too', {skip: by_folder ? false : 'only Chromium\'s driver chooses a folder'}, async () => {
     const root = make_class();
     await check_class_again(root);
     fs.writeFileSync(path.join(root, gone), 'int a;\n');
@@ -230,7 +245,7 @@ page_test('taking every file takes the one left out too', async () => {
     assert.deepEqual(notes.slice(2, 21).map(Number), native_figures('int b;\n'));
 });
 
-page_test('the table sorts by any column from the keyboard, its headers saying how, and a row is chosen by Enter', async () => {
+page_test('the table sorts by any column from the keyboard, its headers saying how, and a row is chosen by Enter', {skip: keys}, async () => {
     const root = make_class();
     await check_class(root);
     const lines_header = page.locator('#many-head th', {hasText: 'Total num of lines'});
@@ -249,13 +264,12 @@ page_test('the table sorts by any column from the keyboard, its headers saying h
     assert.equal(await lines_header.getAttribute('aria-sort'), null);
     assert.equal(await curly_header.getAttribute('aria-sort'), 'ascending');
     assert.deepEqual((await table_rows()).map((cells) => cells[0]),
-                     ['class/cat/say "hi", twice.c', 'class/ann/prog.c', 'class/dan/crlf.C', 'class/eve/empty.h',
-                      'class/bob/prog.c', 'class/' + gone]);
-    await page.getByRole('button', {name: 'class/bob/prog.c', exact: true}).focus();
+                     ['cat/say "hi", twice.c', 'ann/prog.c', 'dan/crlf.C', 'eve/empty.h', 'bob/prog.c', gone].map(shown_path));
+    await page.locator('#many-body th button').nth(4).focus();
     await page.keyboard.press('Enter');
     await page.locator('#status', {hasText: /^Done/}).waitFor();
     assert.match(await page.textContent('#report'), /1 clossing curly bracket is missing /);
-    assert.equal(await page.locator('#many-body tr[aria-current=true] th').textContent(), 'class/bob/prog.c');
+    assert.equal(await page.locator('#many-body tr[aria-current=true] th').textContent(), shown_path('bob/prog.c'));
 });
 
 page_test('a run of many files can be stopped, keeping the rows done, its progress in files and bytes', async () => {
