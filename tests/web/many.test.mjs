@@ -157,6 +157,38 @@ async function check_class(root)
     assert.match(await page.textContent('#many-status'), /^Done: 6 of 6 files, /);
 }
 
+// First, while no download has taken the window's focus from the page (Firefox).
+// Waits until the header named name says it is sorted so: the keys' click
+// may come after the press has returned.
+const sorted = (name, how) => page.locator(`#many-head th[aria-sort=${how}]`, {hasText: name}).waitFor({timeout: 10000});
+
+page_test('the table sorts by any column from the keyboard, its headers saying how, and a row is chosen by Enter', {skip: keys}, async () => {
+    const root = make_class();
+    await check_class(root);
+    const lines_header = page.locator('#many-head th', {hasText: 'Total num of lines'});
+    await lines_header.getByRole('button').focus();
+    await page.keyboard.press('Enter');
+    await sorted('Total num of lines', 'ascending');
+    const lines_of = async () => (await table_rows()).map((cells) => cells[2]);
+    assert.deepEqual(await lines_of(), ['0', '2', '5', '5', '8', '']);
+    await page.keyboard.press('Space');
+    await sorted('Total num of lines', 'descending');
+    assert.deepEqual(await lines_of(), ['8', '5', '5', '2', '0', '']);
+    // Only the column sorted by says so.
+    const curly_header = page.locator('#many-head th', {hasText: 'curly brackets'});
+    await curly_header.getByRole('button').focus();
+    await page.keyboard.press('Enter');
+    await sorted('curly brackets', 'ascending');
+    assert.equal(await lines_header.getAttribute('aria-sort'), null);
+    assert.deepEqual((await table_rows()).map((cells) => cells[0]),
+                     ['cat/say "hi", twice.c', 'ann/prog.c', 'dan/crlf.C', 'eve/empty.h', 'bob/prog.c', gone].map(shown_path));
+    await page.locator('#many-body th button').nth(4).focus();
+    await page.keyboard.press('Enter');
+    await page.locator('#status', {hasText: /^Done/}).waitFor();
+    assert.match(await page.textContent('#report'), /1 clossing curly bracket is missing /);
+    assert.equal(await page.locator('#many-body tr[aria-current=true] th').textContent(), shown_path('bob/prog.c'));
+});
+
 page_test('a folder gives one row a file, each figure worked out by hand and the same as the native one', async () => {
     const root = make_class();
     await check_class(root);
@@ -243,33 +275,6 @@ page_test('taking every file takes the one left out too', {skip: by_folder ? fal
     await page.locator('#many-status', {hasText: /^Done: 7 of 7 files/}).waitFor();
     const notes = (await table_rows()).find((cells) => cells[0] === 'class/' + not_source);
     assert.deepEqual(notes.slice(2, 21).map(Number), native_figures('int b;\n'));
-});
-
-page_test('the table sorts by any column from the keyboard, its headers saying how, and a row is chosen by Enter', {skip: keys}, async () => {
-    const root = make_class();
-    await check_class(root);
-    const lines_header = page.locator('#many-head th', {hasText: 'Total num of lines'});
-    await lines_header.getByRole('button').focus();
-    await page.keyboard.press('Enter');
-    assert.equal(await lines_header.getAttribute('aria-sort'), 'ascending');
-    const lines_of = async () => (await table_rows()).map((cells) => cells[2]);
-    assert.deepEqual(await lines_of(), ['0', '2', '5', '5', '8', '']);
-    await page.keyboard.press('Space');
-    assert.equal(await lines_header.getAttribute('aria-sort'), 'descending');
-    assert.deepEqual(await lines_of(), ['8', '5', '5', '2', '0', '']);
-    // Only the column sorted by says so.
-    const curly_header = page.locator('#many-head th', {hasText: 'curly brackets'});
-    await curly_header.getByRole('button').focus();
-    await page.keyboard.press('Enter');
-    assert.equal(await lines_header.getAttribute('aria-sort'), null);
-    assert.equal(await curly_header.getAttribute('aria-sort'), 'ascending');
-    assert.deepEqual((await table_rows()).map((cells) => cells[0]),
-                     ['cat/say "hi", twice.c', 'ann/prog.c', 'dan/crlf.C', 'eve/empty.h', 'bob/prog.c', gone].map(shown_path));
-    await page.locator('#many-body th button').nth(4).focus();
-    await page.keyboard.press('Enter');
-    await page.locator('#status', {hasText: /^Done/}).waitFor();
-    assert.match(await page.textContent('#report'), /1 clossing curly bracket is missing /);
-    assert.equal(await page.locator('#many-body tr[aria-current=true] th').textContent(), shown_path('bob/prog.c'));
 });
 
 page_test('a run of many files can be stopped, keeping the rows done, its progress in files and bytes', async () => {
