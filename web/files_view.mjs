@@ -151,6 +151,7 @@ export function make_files_view({el, status, make_worker, at_once, choose})
         el.csv.disabled = el.json.disabled = true;
         heard = 0;
         let last = null;
+        performance.mark('cfacts-files-run');
         run = start_files_run({
             make_worker, entries: taken, at_once,
             on: {
@@ -163,6 +164,7 @@ export function make_files_view({el, status, make_worker, at_once, choose})
                     progress(done);
                 },
                 end: (stopped) => {
+                    performance.mark('cfacts-files-done');
                     el.stop.hidden = true;
                     el.progress.hidden = true;
                     progress(last, {ended: true, stopped});
