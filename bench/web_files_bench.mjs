@@ -88,7 +88,8 @@ const rows = [];
 for (const name of ['chromium', 'firefox', 'webkitgtk'].filter((name) => process.env[name.toUpperCase()])) {
     const engine = engines[name];
     const browser = await engine.launch();
-    const context = await browser.newContext({});
+    const context = await browser.newContext({acceptDownloads: true});
+    await engine.prepare(context);
     const page = await context.newPage();
     await page.goto(pathToFileURL(process.env.CFACTS_PAGE).href);
     const natives = [];
@@ -103,9 +104,9 @@ for (const name of ['chromium', 'firefox', 'webkitgtk'].filter((name) => process
         pages.push(seconds);
         pauses.push(pause);
     }
-    // Every row holds the example's figures: its line count, 43, in each.
-    const lines = await page.evaluate(() => [...document.querySelectorAll('#many-body tr')].map((row) => row.cells[2].textContent));
-    if (lines.length !== 1000 || lines.some((count) => count !== '43'))
+    // Every row of the table's CSV holds the example's figures: its line count, 43, in each.
+    const csv = (await engine.download(page, '#table-csv')).bytes.toString('utf8').split('\r\n').slice(1, -1);
+    if (csv.length !== 1000 || csv.some((row) => row.split(',')[2] !== '43'))
         throw new Error('the page\'s rows are not the example\'s');
     await browser.close();
     rows.push({name, natives, pages, pauses});

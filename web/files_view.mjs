@@ -9,6 +9,9 @@ import {hand_over_file} from './hand_over.mjs';
 import {size_text} from './store.mjs';
 
 const announce_every = 5000;
+// The table shows this many rows at a time, so that drawing it stays quick
+// however many files there are; the rest are a page away.
+const rows_shown = 200;
 const files_text = (count) => count.toLocaleString('en') + (count === 1 ? ' file' : ' files');
 
 // el: the section's elements; status: the page's, to be heard by a screen
@@ -23,6 +26,8 @@ export function make_files_view({el, status, make_worker, at_once, choose})
     let order = null;   // {column, descending}, or null for the order taken
     let chosen = null;
     let heard = 0;
+    let first = 0;      // the first row shown
+    let drawing = false;
 
     const header_buttons = columns.map((column, at) => {
         const cell = document.createElement('th');
@@ -69,11 +74,13 @@ export function make_files_view({el, status, make_worker, at_once, choose})
         button.className = 'path';
         button.textContent = row.path;
         button.addEventListener('click', () => {
-            chosen?.element.removeAttribute('aria-current');
+            el.body.querySelector('[aria-current]')?.removeAttribute('aria-current');
             chosen = row;
             line.setAttribute('aria-current', 'true');
             choose(row.file, row.path);
         });
+        if (row === chosen)
+            line.setAttribute('aria-current', 'true');
         head.append(button);
         line.append(head);
         for (const column of columns.slice(1)) {
@@ -84,8 +91,40 @@ export function make_files_view({el, status, make_worker, at_once, choose})
                 cell.className = 'number';
             line.append(cell);
         }
-        row.element = line;
         return line;
+    }
+
+    // The rows shown are drawn again once a frame at most, however fast they come.
+    function draw_soon()
+    {
+        if (drawing)
+            return;
+        drawing = true;
+        requestAnimationFrame(draw);
+    }
+
+    function draw()
+    {
+        drawing = false;
+        first = Math.min(first, Math.max(0, Math.floor((rows.length - 1) / rows_shown) * rows_shown));
+        const focused = el.body.contains(document.activeElement) ? [...el.body.rows].indexOf(document.activeElement.closest('tr')) : -1;
+        el.body.replaceChildren(...rows.slice(first, first + rows_shown).map(row_element));
+        // The focus stays where it was in the rows shown.
+        if (focused >= 0)
+            el.body.rows[Math.min(focused, el.body.rows.length - 1)]?.querySelector('button').focus();
+        const last = Math.min(first + rows_shown, rows.length);
+        el.shown.textContent = rows.length ? 'Rows ' + (first + 1).toLocaleString('en') + ' to ' +
+            last.toLocaleString('en') + ' of ' + rows.length.toLocaleString('en') + '.' : '';
+        el.pages.hidden = rows.length <= rows_shown;
+        el.previous.disabled = first === 0;
+        el.next.disabled = last >= rows.length;
+    }
+
+    function turn(by)
+    {
+        first = Math.max(0, first + by * rows_shown);
+        draw();
+        status.announce('Rows ' + (first + 1).toLocaleString('en') + ' and on.');
     }
 
     // A row goes where the order shown puts it.
@@ -101,8 +140,9 @@ export function make_files_view({el, status, make_worker, at_once, choose})
             else
                 high = middle;
         }
-        el.body.insertBefore(row_element(row), rows[low]?.element ?? null);
         rows.splice(low, 0, row);
+        if (low < first + rows_shown)
+            draw_soon();
     }
 
     function sort(column)
@@ -116,10 +156,8 @@ export function make_files_view({el, status, make_worker, at_once, choose})
                 cell.removeAttribute('aria-sort');
         });
         rows.sort(compare_by(column, descending));
-        const all = document.createDocumentFragment();
-        for (const row of rows)
-            all.append(row.element);
-        el.body.append(all);
+        first = 0;
+        draw();
         status.announce('Sorted by ' + columns[column].name + (descending ? ', descending.' : ', ascending.'));
     }
 
@@ -144,7 +182,8 @@ export function make_files_view({el, status, make_worker, at_once, choose})
         const taken = describe();
         rows = [];
         chosen = null;
-        el.body.textContent = '';
+        first = 0;
+        draw_soon();
         el.region.hidden = false;
         el.stop.hidden = false;
         el.progress.hidden = false;
@@ -164,6 +203,8 @@ export function make_files_view({el, status, make_worker, at_once, choose})
                     progress(done);
                 },
                 end: (stopped) => {
+                    // The last rows are drawn before the run is said to be done.
+                    draw();
                     performance.mark('cfacts-files-done');
                     el.stop.hidden = true;
                     el.progress.hidden = true;
@@ -184,6 +225,8 @@ export function make_files_view({el, status, make_worker, at_once, choose})
         el.check.focus();
     });
     el.stop.addEventListener('click', () => run?.stop());
+    el.previous.addEventListener('click', () => turn(-1));
+    el.next.addEventListener('click', () => turn(1));
     el.csv.addEventListener('click', () =>
         hand_over_file(new Blob([table_csv(rows)], {type: 'text/csv;charset=utf-8'}), 'cfacts-table.csv'));
     el.json.addEventListener('click', () =>
