@@ -42,41 +42,47 @@ async function run_file(create_cfacts, module, input, failure, reason_of)
 }
 
 // Serves the page: 'compile' makes the program's module, sent back to be
-// shared with the other workers; 'module' hands one over; 'file' runs one,
-// whose pieces come as 'piece' ({id, at, bytes}, bytes null with a reason when
-// a piece could not be read); 'taken' asks for the next.
+// shared with the other workers; 'module' hands one over; 'file' queues one
+// to run, whose pieces come as 'piece' ({id, at, bytes}, bytes null with a
+// reason when a piece could not be read); 'taken' asks for the next piece.
 export function serve_files({create_cfacts, program_bytes, reason_of})
 {
     let module = null;
-    let input = null;
-    let failure = null;
-    let current = null;  // the file being run
-    onmessage = async ({data}) => {
-        // A piece sent ahead may come after its file's run has ended.
-        if (data.kind === 'piece' && data.id !== current)
-            return;
-        if (data.kind === 'piece') {
-            if (!data.bytes)
-                failure.reason ??= data.reason;
-            input.arrive(data.at, data.bytes);
-            return;
-        }
+    // The files given, by id, each with its input and what went wrong in
+    // reading it; they run one after another, the next one's pieces coming
+    // while the one before runs.
+    const files = new Map();
+    let queue = Promise.resolve();
+    const run_next = async (id) => {
+        const {input, failure} = files.get(id);
+        let result;
         try {
-            if (data.kind === 'compile') {
+            result = await run_file(create_cfacts, module, input, failure, reason_of);
+        } catch (error) {
+            result = {problem: 'the program failed on it: ' + reason_of(error)};
+        }
+        files.delete(id);
+        postMessage({kind: 'row', id, ...result});
+    };
+    onmessage = async ({data}) => {
+        if (data.kind === 'piece') {
+            const file = files.get(data.id);
+            if (!data.bytes)
+                file.failure.reason ??= data.reason;
+            file.input.arrive(data.at, data.bytes);
+        } else if (data.kind === 'file') {
+            const id = data.id;
+            files.set(id, {input: make_input(data.size, () => postMessage({kind: 'taken', id})), failure: {reason: null}});
+            queue = queue.then(() => run_next(id));
+        } else if (data.kind === 'module') {
+            module = data.module;
+        } else if (data.kind === 'compile') {
+            try {
                 module = await WebAssembly.compile(program_bytes());
                 postMessage({kind: 'module', module});
-            } else if (data.kind === 'module') {
-                module = data.module;
-            } else if (data.kind === 'file') {
-                current = data.id;
-                failure = {reason: null};
-                input = make_input(data.size, () => postMessage({kind: 'taken'}));
-                const result = await run_file(create_cfacts, module, input, failure, reason_of);
-                postMessage({kind: 'row', id: data.id, ...result});
+            } catch (error) {
+                postMessage({kind: 'unavailable', reason: reason_of(error)});
             }
-        } catch (error) {
-            postMessage({kind: data.kind === 'compile' ? 'unavailable' : 'row', id: data.id,
-                         problem: 'the program failed on it: ' + reason_of(error), reason: reason_of(error)});
         }
     };
 }

@@ -4,6 +4,8 @@
 
 // A file goes to its worker a piece at a time, a piece ahead of the program.
 const piece_size = 1 << 23;
+// Files a worker holds at once: the one it runs and the next.
+const files_ahead = 2;
 
 // Sends the next piece of entry's file each time it is called; a piece that
 // cannot be read, or comes back shorter than the file was when chosen, goes
@@ -30,17 +32,20 @@ function piece_sender(worker, id, entry, live)
 }
 
 // make_worker() starts a worker of a table of many files (file_runner.mjs);
-// entries are the files with their paths. on.row(row) is told of each
+// entries are the files with their paths; module, the program compiled by
+// a run before, if any, else the first worker compiles it and on.module is
+// told it. on.row(row) is told of each
 // file's row as it ends, on.progress(done) of the files and bytes done,
 // on.end(stopped) once all are done or the run is stopped, and
 // on.cannot_run(reason) if the program cannot be made.
-export function start_files_run({make_worker, entries, at_once, on})
+export function start_files_run({make_worker, entries, at_once, module = null, on})
 {
     const workers = [];
     const done = {files: 0, bytes: 0, files_total: entries.length,
                   bytes_total: entries.reduce((sum, entry) => sum + entry.size, 0)};
     let next = 0;
     let running = 0;
+    const senders = new Map();  // by file, what sends its next piece
     let live = true;
 
     const end = (stopped) => {
@@ -59,9 +64,10 @@ export function start_files_run({make_worker, entries, at_once, on})
         const id = next++;
         ++running;
         worker.postMessage({kind: 'file', id, size: entries[id].size});
-        worker.send_piece = piece_sender(worker, id, entries[id], () => live);
-        worker.send_piece();
-        worker.send_piece();
+        const send = piece_sender(worker, id, entries[id], () => live);
+        senders.set(id, send);
+        send();
+        send();
     };
 
     const listen = (worker) => {
@@ -69,11 +75,13 @@ export function start_files_run({make_worker, entries, at_once, on})
             if (!live)
                 return;
             if (data.kind === 'taken') {
-                worker.send_piece();
+                senders.get(data.id)?.();
             } else if (data.kind === 'module') {
-                start_others(data.module);
+                on.module?.(data.module);
+                start_others(data.module, 1);
             } else if (data.kind === 'row') {
                 --running;
+                senders.delete(data.id);
                 const entry = entries[data.id];
                 done.files += 1;
                 done.bytes += entry.size;
@@ -97,21 +105,27 @@ export function start_files_run({make_worker, entries, at_once, on})
         };
     };
 
-    function start_others(module)
+    // The workers after the first `made`, given the program compiled.
+    function start_others(module, made)
     {
-        for (let more = 1; more < Math.min(at_once, entries.length); ++more) {
+        for (let more = made; more < Math.min(at_once, entries.length); ++more) {
             const worker = make_worker();
             listen(worker);
             worker.postMessage({kind: 'module', module});
             workers.push(worker);
         }
-        for (const worker of workers)
-            give_next(worker);
+        // Each worker holds a file ahead, so that it never waits for the page.
+        for (let ahead = 0; ahead < files_ahead; ++ahead) {
+            for (const worker of workers)
+                give_next(worker);
+        }
     }
 
     on.progress(done);
     if (!entries.length) {
         end(false);
+    } else if (module) {
+        start_others(module, 0);
     } else {
         const first = make_worker();
         listen(first);

@@ -12,6 +12,9 @@ const announce_every = 5000;
 // The table shows this many rows at a time, so that drawing it stays quick
 // however many files there are; the rest are a page away.
 const rows_shown = 200;
+// While files are run, the rows are drawn again at most this often, so
+// that the page is free to hand the workers their next files.
+const redraw_every = 500;
 const files_text = (count) => count.toLocaleString('en') + (count === 1 ? ' file' : ' files');
 
 // el: the section's elements; status: the page's, to be heard by a screen
@@ -28,6 +31,25 @@ export function make_files_view({el, status, make_worker, at_once, choose})
     let heard = 0;
     let first = 0;      // the first row shown
     let drawing = false;
+    let compiled = null;   // the program, compiled once for every run
+    let compiling = false;
+
+    // The program is compiled as soon as files are chosen, so that a run
+    // starts at once when asked for.
+    function compile_soon()
+    {
+        if (compiled || compiling)
+            return;
+        compiling = true;
+        const worker = make_worker();
+        worker.onmessage = ({data}) => {
+            worker.terminate();
+            compiling = false;
+            if (data.kind === 'module')
+                compiled ??= data.module;
+        };
+        worker.postMessage({kind: 'compile'});
+    }
 
     const header_buttons = columns.map((column, at) => {
         const cell = document.createElement('th');
@@ -46,6 +68,7 @@ export function make_files_view({el, status, make_worker, at_once, choose})
         run?.stop();
         entries = new_entries;
         every = false;
+        compile_soon();
         el.section.hidden = false;
         describe();
         el.check.focus();
@@ -94,13 +117,13 @@ export function make_files_view({el, status, make_worker, at_once, choose})
         return line;
     }
 
-    // The rows shown are drawn again once a frame at most, however fast they come.
+    // The rows shown are drawn again now and then, however fast they come.
     function draw_soon()
     {
         if (drawing)
             return;
         drawing = true;
-        requestAnimationFrame(draw);
+        setTimeout(() => requestAnimationFrame(() => drawing && draw()), redraw_every);
     }
 
     function draw()
@@ -192,8 +215,9 @@ export function make_files_view({el, status, make_worker, at_once, choose})
         let last = null;
         performance.mark('cfacts-files-run');
         run = start_files_run({
-            make_worker, entries: taken, at_once,
+            make_worker, entries: taken, at_once, module: compiled,
             on: {
+                module: (module) => { compiled ??= module; },
                 row: (row) => {
                     place(row);
                     el.csv.disabled = el.json.disabled = false;

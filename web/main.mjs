@@ -86,7 +86,7 @@ const files_view = make_files_view({
     },
     status,
     make_worker: () => new Worker(files_worker_url, {name: 'cfacts-files'}),
-    at_once: Math.min(4, navigator.hardwareConcurrency || 2),
+    at_once: Math.min(8, navigator.hardwareConcurrency || 2),
     choose: (file, path) => check(file, path),
 });
 for (const id of ['files', 'folder']) {

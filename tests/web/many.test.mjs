@@ -303,3 +303,29 @@ page_test('a run of many files can be stopped, keeping the rows done, its progre
     assert.equal(await page.isDisabled('#table-csv'), false);
     fs.rmSync(root, {recursive: true, force: true});
 });
+
+page_test('a table of more rows than a page shows them 200 at a time, the others a page away', async () => {
+    const root = fs.mkdtempSync(path.join(os.tmpdir(), 'cfacts-pages-'));
+    const names = Array.from({length: 250}, (_, i) => {
+        const name = path.join(root, `p${String(i).padStart(3, '0')}.c`);
+        // p000.c has 1 line, p001.c 2, and so on, up to 5.
+        fs.writeFileSync(name, 'int a;\n'.repeat(i % 5 + 1));
+        return name;
+    });
+    await page.goto(page_url);
+    await page.setInputFiles('#files', names);
+    await page.click('#many-check');
+    await page.locator('#many-status', {hasText: /^Done: 250 of 250 files/}).waitFor();
+    assert.equal(await page.textContent('#many-shown'), 'Rows 1 to 200 of 250.');
+    let shown = await table_rows();
+    assert.equal(shown.length, 200);
+    assert.deepEqual([shown[0][0], shown[0][2], shown[199][0], shown[199][2]], ['p000.c', '1', 'p199.c', '5']);
+    await page.click('#many-next');
+    assert.equal(await page.textContent('#many-shown'), 'Rows 201 to 250 of 250.');
+    shown = await table_rows();
+    assert.deepEqual([shown.length, shown[0][0], shown[49][0]], [50, 'p200.c', 'p249.c']);
+    assert.equal(await page.isDisabled('#many-next'), true);
+    await page.click('#many-previous');
+    assert.equal(await page.textContent('#many-shown'), 'Rows 1 to 200 of 250.');
+    fs.rmSync(root, {recursive: true, force: true});
+});

@@ -43,16 +43,19 @@ test('the first worker compiles, the others are handed its module, and every fil
     made[0].answer({kind: 'module', module: 'the module'});
     assert.equal(made.length, 2);
     assert.deepEqual(made[1].said[0], {kind: 'module', module: 'the module'});
-    assert.deepEqual(made[0].said[1], {kind: 'file', id: 0, size: 7});
-    assert.deepEqual(made[1].said[1], {kind: 'file', id: 1, size: 2});
+    // Each worker holds the file it runs and the next: 0 and 2, and 1.
+    assert.deepEqual(made[0].said.filter((data) => data.kind === 'file'),
+                     [{kind: 'file', id: 0, size: 7}, {kind: 'file', id: 2, size: 0}]);
+    assert.deepEqual(made[1].said.filter((data) => data.kind === 'file'), [{kind: 'file', id: 1, size: 2}]);
     await settle();
-    // Each file's bytes follow it, marked with it.
-    assert.deepEqual(made[0].said.slice(2).map(({kind, id, at, bytes}) => [kind, id, at, new TextDecoder().decode(bytes)]),
-                     [['piece', 0, 0, 'int a;\n']]);
+    // Each file's bytes follow it, marked with it; the empty one has none.
+    const pieces = (worker) => worker.said.filter((data) => data.kind === 'piece')
+        .map(({id, at, bytes}) => [id, at, new TextDecoder().decode(bytes)]);
+    assert.deepEqual(pieces(made[0]), [[0, 0, 'int a;\n']]);
+    assert.deepEqual(pieces(made[1]), [[1, 0, 'x\n']]);
     made[1].answer({kind: 'row', id: 1, problem: 'it cannot be read: gone'});
-    assert.deepEqual(made[1].said.at(-1), {kind: 'file', id: 2, size: 0});
     made[0].answer({kind: 'row', id: 0, figures: [1, 2]});
-    made[1].answer({kind: 'row', id: 2, figures: [0, 0]});
+    made[0].answer({kind: 'row', id: 2, figures: [0, 0]});
     assert.deepEqual(seen.rows, [['b.c', null, 'it cannot be read: gone'], ['a.c', [1, 2], null], ['c.c', [0, 0], null]]);
     assert.deepEqual(seen.progress, [[0, 0, 3, 9], [1, 2, 3, 9], [2, 9, 3, 9], [3, 9, 3, 9]]);
     assert.deepEqual(seen.ended, [false]);
@@ -70,6 +73,18 @@ test('a stop ends every worker, keeps the rows done and hears no more', () => {
     assert.deepEqual(seen.rows.map(([path]) => path), ['a.c']);
     assert.deepEqual(seen.ended, [true]);
     assert.ok(made[0].ended);
+});
+
+test('a program compiled by a run before is handed to every worker, and none compiles', () => {
+    const {made, make_worker} = fake_workers();
+    const {seen, on} = watching();
+    start_files_run({make_worker, entries: [entry('a.c', 'x\n'), entry('b.c', 'y\n')], at_once: 2, module: 'kept', on});
+    assert.equal(made.length, 2);
+    assert.ok(made.every((worker) => worker.said[0].kind === 'module' && worker.said[0].module === 'kept'));
+    assert.ok(made.every((worker) => !worker.said.some((data) => data.kind === 'compile')));
+    made[0].answer({kind: 'row', id: 0, figures: [1]});
+    made[1].answer({kind: 'row', id: 1, figures: [1]});
+    assert.deepEqual(seen.ended, [false]);
 });
 
 test('no files end at once; a browser that cannot compile the program is told', () => {
