@@ -20,7 +20,10 @@ function piece_sender(worker, id, entry, live)
         next += piece_size;
         const expected = Math.min(piece_size, entry.size - at);
         const failed = (reason) => live() && worker.postMessage({kind: 'piece', id, at, bytes: null, reason});
-        entry.file.slice(at, at + piece_size).arrayBuffer().then((buffer) => {
+        // A file of one piece is read whole: in Chromium a slice of a file
+        // costs more than a small file's run.
+        const piece = entry.size <= piece_size ? entry.file : entry.file.slice(at, at + piece_size);
+        piece.arrayBuffer().then((buffer) => {
             if (!live())
                 return;
             if (buffer.byteLength !== expected)
