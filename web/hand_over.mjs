@@ -21,7 +21,7 @@ async function whole_file(store)
     }
 }
 
-function hand_over_file(blob, name)
+export function hand_over_file(blob, name)
 {
     const link = document.createElement('a');
     link.href = URL.createObjectURL(blob);

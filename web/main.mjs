@@ -1,6 +1,8 @@
 // The page: its parts made and joined, and the ways an input comes in.
 import {copy_output} from './copy.mjs';
 import {make_explain_view} from './explain_view.mjs';
+import {entries_of_drop, entries_of_list} from './file_choice.mjs';
+import {make_files_view} from './files_view.mjs';
 import {make_hand_over} from './hand_over.mjs';
 import {make_workers} from './jobs.mjs';
 import {start_run} from './run.mjs';
@@ -72,6 +74,31 @@ file_input.addEventListener('change', () => {
     check(file, file.name);
 });
 
+// Many files: each row chosen is shown as that file alone.
+const files_worker_url = URL.createObjectURL(new Blob([by_id('worker-source').textContent], {type: 'text/javascript'}));
+const files_view = make_files_view({
+    el: {
+        section: by_id('many'), note: by_id('many-note'), check: by_id('many-check'), every: by_id('many-every'),
+        stop: by_id('many-stop'), status: by_id('many-status'), progress: by_id('many-progress'),
+        csv: by_id('table-csv'), json: by_id('table-json'), region: by_id('many-region'),
+        head: by_id('many-head'), body: by_id('many-body'), shown: by_id('many-shown'), pages: by_id('many-pages'),
+        previous: by_id('many-previous'), next: by_id('many-next'),
+    },
+    status,
+    make_worker: () => new Worker(files_worker_url, {name: 'cfacts-files'}),
+    at_once: Math.min(8, navigator.hardwareConcurrency || 2),
+    choose: (file, path) => check(file, path),
+});
+for (const id of ['files', 'folder']) {
+    const input = by_id(id);
+    input.addEventListener('change', () => {
+        const entries = entries_of_list(input.files);
+        input.value = '';
+        if (entries.length)
+            files_view.offer(entries);
+    });
+}
+
 const text_input = by_id('text');
 by_id('check-text').addEventListener('click', () => check(new Blob([text_input.value]), 'the text'));
 
@@ -95,17 +122,16 @@ document.addEventListener('drop', (event) => {
         return;
     event.preventDefault();
     const items = event.dataTransfer.items;
-    const entry = items && items.length && items[0].webkitGetAsEntry ? items[0].webkitGetAsEntry() : null;
-    if (entry && entry.isDirectory) {
-        status.error(entry.name + ' is a folder: drop a single file.');
+    const files = event.dataTransfer.files;
+    // Several files, or a folder, make a table.
+    if (files.length > 1 || Array.from(items || [], (item) => item.webkitGetAsEntry?.()).some((entry) => entry?.isDirectory)) {
+        entries_of_drop(items, files).then(files_view.offer, (error) =>
+            status.error('What was dropped cannot be read: ' + (error && error.message || error) + '.'));
         return;
     }
-    const files = event.dataTransfer.files;
     if (!files.length) {
         status.error('What was dropped is not a file.');
         return;
     }
-    const unused = files.length > 1 ? ' Only one file is checked at a time: ' +
-        Array.from(files).slice(1).map((file) => file.name).join(', ') + ' not used.' : '';
-    check(files[0], files[0].name, unused);
+    check(files[0], files[0].name);
 });

@@ -1,6 +1,7 @@
 // The page's ways in: the program reads its input and writes its output
 // through functions that the worker hands to the module when it makes it
-// (cfacts_input, cfacts_input_wait, cfacts_output, cfacts_report_starts),
+// (cfacts_input, cfacts_input_wait, cfacts_output, cfacts_report_starts,
+// and cfacts_figures for a table of many files),
 // over C streams of its own, so that nothing depends on how emscripten
 // keeps files.
 #include <cerrno>
@@ -34,6 +35,11 @@ EM_JS(void, give_output, (const char* bytes, int length), {
 });
 
 EM_JS(void, tell_report_starts, (), { Module.cfacts_report_starts(); });
+
+// The report's figures as numbers, for the page's table of many files.
+EM_JS(void, give_figures, (const int* values, int count), {
+    Module.cfacts_figures(Array.from(HEAP32.subarray(values >>> 2, (values >>> 2) + count)));
+});
 
 namespace {
 
@@ -78,10 +84,12 @@ bool opened(std::initializer_list<std::FILE*> streams)
     return true;
 }
 
-}  // namespace
-
-// The program, as the console runs it, on the page's input.
-extern "C" int cfacts_run()
+// The program, as the console runs it, on the page's input; then, when
+// asked, every figure its report shows, in the report's order, each as the
+// program works it out: a balance is more opened than closed, 0 when the
+// report says "perfectly closed"; a function line left out is its counter,
+// 0; the int variables are below 0 where "no int variables used" hides that.
+int run_program(bool with_figures)
 {
     static s2 table[table_entries];
     static tally t;
@@ -97,8 +105,28 @@ extern "C" int cfacts_run()
         &t.char_declared, &t.puts_calls, &t.gets_calls, &t.void_functions);
     print_report(&t, out);
     std::fclose(in);
-    return std::fclose(out) == 0 ? 0 : 1;
+    if (std::fclose(out) != 0)
+        return 1;
+    if (with_figures) {
+        const int figures[] = {
+            t.lines, built_in_functions(&t), variables_used(&t),
+            t.void_functions, t.int_functions, t.float_functions,
+            t.printf_calls, t.scanf_calls, t.fscanf_calls, t.fgets_calls, t.fputs_calls,
+            t.puts_calls, t.gets_calls,
+            t.curly_balance, t.curve_balance, t.long_balance,
+            float_variables(&t), int_variables(&t), t.char_declared,
+        };
+        give_figures(figures, static_cast<int>(sizeof figures / sizeof figures[0]));
+    }
+    return 0;
 }
+
+}  // namespace
+
+extern "C" int cfacts_run() { return run_program(false); }
+
+// One file of many: the same run, and its figures for the table.
+extern "C" int cfacts_run_figures() { return run_program(true); }
 
 // Why the report says what it says, on the same input.
 extern "C" int cfacts_explain()

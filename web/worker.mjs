@@ -7,6 +7,7 @@
 // The program reads and writes through the functions it is given here
 // (web/page_io.cpp): cfacts_input, cfacts_input_wait, cfacts_output and
 // cfacts_report_starts.
+import {serve_files} from './file_runner.mjs';
 import {make_input} from './input_pieces.mjs';
 import {make_output} from './output_pieces.mjs';
 
@@ -35,13 +36,22 @@ const errors = [];
 let input = null;
 let output = null;
 
-// The program is made ready before its input comes, so that the run starts
-// at once: built with vector instructions where the browser compiles them,
-// else without. A browser that can run neither is told to the page now,
-// before any input.
-const program_ready = new Promise((ready) => {
+// The program built with vector instructions where the browser compiles
+// them, else without.
+function program_bytes()
+{
     const vector = bytes_of_hex(cfacts_wasm_hex);
-    const wasm = WebAssembly.validate(vector) ? vector : bytes_of_hex(cfacts_scalar_wasm_hex);
+    return WebAssembly.validate(vector) ? vector : bytes_of_hex(cfacts_scalar_wasm_hex);
+}
+
+// A worker of a table of many files is named so, and serves files instead.
+const of_many = self.name === 'cfacts-files';
+
+// The program is made ready before its input comes, so that the run starts
+// at once. A browser that cannot run it is told to the page now, before any
+// input.
+const program_ready = of_many ? null : new Promise((ready) => {
+    const wasm = program_bytes();
     ready(create_cfacts({
         wasmBinary: wasm,
         printErr: (line) => errors.push(line),
@@ -51,7 +61,7 @@ const program_ready = new Promise((ready) => {
         cfacts_report_starts: () => postMessage({kind: 'report', at: output.size()}),
     }));
 });
-program_ready.catch(unavailable);
+program_ready?.catch(unavailable);
 
 // entry: cfacts_run, for the program's output, or cfacts_explain, for why
 // its report says what it says. The input's pieces may come before the
@@ -88,9 +98,13 @@ addEventListener('unhandledrejection', (event) => failed(event.reason));
 addEventListener('securitypolicyviolation', (event) =>
     postMessage({kind: 'violation', what: event.violatedDirective + ' ' + event.blockedURI}));
 
-onmessage = (message) => {
-    if (message.data.kind === 'piece')
-        input.arrive(message.data.at, message.data.bytes);
-    else
-        run(message.data.size, message.data.entry);
-};
+if (of_many) {
+    serve_files({create_cfacts, program_bytes, reason_of});
+} else {
+    onmessage = (message) => {
+        if (message.data.kind === 'piece')
+            input.arrive(message.data.at, message.data.bytes);
+        else
+            run(message.data.size, message.data.entry);
+    };
+}

@@ -76,6 +76,14 @@ const states = {
         await page.getByRole('button', {name: /"puts" function/}).click();
         await page.locator('#why td.text .unexamined').first().waitFor();
     },
+    'with a table of files, sorted and a row chosen': async (page) => {
+        await page.setInputFiles('#files', class_files());
+        await page.click('#many-check');
+        await page.locator('#many-status', {hasText: /^Done/}).waitFor();
+        await page.getByRole('button', {name: 'Total num of lines'}).click();
+        await page.getByRole('button', {name: 'show.c'}).click();
+        await page.locator('#status', {hasText: /^Done/}).waitFor();
+    },
     'after an error': async (page) => {
         await page.evaluate(() => {
             const transfer = new DataTransfer();
@@ -85,6 +93,15 @@ const states = {
         await page.locator('#status.error').waitFor();
     },
 };
+
+// Two small programs, chosen together (Firefox's driver cannot choose a folder).
+function class_files()
+{
+    return [['prog.c', 'int main()\n{\n}\n'], ['show.c', 'void f(int x)\n']].map(([name, text]) => {
+        fs.writeFileSync(path.join(scratch, name), text);
+        return path.join(scratch, name);
+    });
+}
 
 function rgb(colour)
 {
@@ -261,7 +278,7 @@ for (const engine of ['chromium', 'firefox']) {
             assert.ok(heard[i][0] - heard[i - 1][0] >= 5000, `progress heard twice within ${heard[i][0] - heard[i - 1][0]} ms`);
     }));
 
-    test(`${engine}: of two files dropped, the second is named as not used`, {skip}, () => on_page(engine, 'light', async (page) => {
+    test(`${engine}: two files dropped are two rows of a table`, {skip}, () => on_page(engine, 'light', async (page) => {
         await page.goto(page_url);
         await page.evaluate(() => {
             const transfer = new DataTransfer();
@@ -269,7 +286,10 @@ for (const engine of ['chromium', 'firefox']) {
             transfer.items.add(new File(['int b;\n'], 'second.c'));
             document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
         });
-        await page.locator('#status', {hasText: /^Done/}).waitFor({timeout: 60000});
-        assert.match(await page.textContent('#status'), /^Done: first\.c, .* Only one file is checked at a time: second\.c not used\.$/);
+        assert.equal(await page.textContent('#many-note'), '2 files taken.');
+        await page.click('#many-check');
+        await page.locator('#many-status', {hasText: /^Done/}).waitFor();
+        assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('#many-body th')].map((cell) => cell.textContent)),
+                         ['first.c', 'second.c']);
     }));
 }

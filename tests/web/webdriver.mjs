@@ -152,8 +152,9 @@ function new_context(session, first_window, viewport)
                 for (const script of [...init_scripts, ...own_scripts])
                     await run(script);
             },
-            async setInputFiles(selector, file) {
-                await session(`/element/${await element(selector)}/value`, 'POST', {text: file});
+            // Several files are sent as one text, a line each.
+            async setInputFiles(selector, files) {
+                await session(`/element/${await element(selector)}/value`, 'POST', {text: [files].flat().join('\n')});
             },
             evaluate,
             $eval: (selector, fn) => evaluate(`() => (${fn})(document.querySelector(${JSON.stringify(selector)}))`),

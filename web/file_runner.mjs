@@ -1,0 +1,88 @@
+// A worker of a table of many files: it runs the program on one file after
+// another, each in a fresh instance of the same compiled WebAssembly, as
+// the console would run it once a file. The page reads the file and sends
+// it a piece at a time (WebKit cannot read in a worker a file chosen in the
+// page). Only the figures go back; the output is counted and let go, so
+// that memory does not grow with the files.
+import {make_input} from './input_pieces.mjs';
+
+// create_cfacts makes an instance of the program; module is the program
+// compiled once; input takes the file's pieces as they come, and failure
+// the reason, in words, that one could not be read.
+async function run_file(create_cfacts, module, input, failure, reason_of)
+{
+    const errors = [];
+    let figures = null;
+    let output_size = 0;
+    const program = await create_cfacts({
+        instantiateWasm(imports, ready) {
+            WebAssembly.instantiate(module, imports).then((instance) => ready(instance, module));
+            return {};
+        },
+        printErr: (line) => errors.push(line),
+        cfacts_input: (room) => input.take_now(room),
+        cfacts_input_wait: () => input.wait(),
+        cfacts_output: (bytes) => { output_size += bytes.length; },
+        cfacts_report_starts: () => {},
+        cfacts_figures: (values) => { figures = values; },
+    });
+    let status;
+    try {
+        status = await program.ccall('cfacts_run_figures', 'number', [], [], {async: true});
+    } catch (error) {
+        if (!error || error.name !== 'ExitStatus')
+            return {problem: 'the program failed on it: ' + reason_of(error)};
+        status = error.status;
+    }
+    if (status === 0 && figures)
+        return {figures, output_size};
+    if (failure.reason)
+        return {problem: 'it cannot be read: ' + failure.reason};
+    return {problem: errors.join(' ') || 'the program ended with status ' + status};
+}
+
+// Serves the page: 'compile' makes the program's module, sent back to be
+// shared with the other workers; 'module' hands one over; 'file' queues one
+// to run, whose pieces come as 'piece' ({id, at, bytes}, bytes null with a
+// reason when a piece could not be read); 'taken' asks for the next piece.
+export function serve_files({create_cfacts, program_bytes, reason_of})
+{
+    let module = null;
+    // The files given, by id, each with its input and what went wrong in
+    // reading it; they run one after another, the next one's pieces coming
+    // while the one before runs.
+    const files = new Map();
+    let queue = Promise.resolve();
+    const run_next = async (id) => {
+        const {input, failure} = files.get(id);
+        let result;
+        try {
+            result = await run_file(create_cfacts, module, input, failure, reason_of);
+        } catch (error) {
+            result = {problem: 'the program failed on it: ' + reason_of(error)};
+        }
+        files.delete(id);
+        postMessage({kind: 'row', id, ...result});
+    };
+    onmessage = async ({data}) => {
+        if (data.kind === 'piece') {
+            const file = files.get(data.id);
+            if (!data.bytes)
+                file.failure.reason ??= data.reason;
+            file.input.arrive(data.at, data.bytes);
+        } else if (data.kind === 'file') {
+            const id = data.id;
+            files.set(id, {input: make_input(data.size, () => postMessage({kind: 'taken', id})), failure: {reason: null}});
+            queue = queue.then(() => run_next(id));
+        } else if (data.kind === 'module') {
+            module = data.module;
+        } else if (data.kind === 'compile') {
+            try {
+                module = await WebAssembly.compile(program_bytes());
+                postMessage({kind: 'module', module});
+            } catch (error) {
+                postMessage({kind: 'unavailable', reason: reason_of(error)});
+            }
+        }
+    };
+}

@@ -1,0 +1,139 @@
+// A run of the program over many files: a few workers, each running one
+// file at a time and taking the next as it ends one; the program is
+// compiled once, by the first, and handed to the others.
+
+// A file goes to its worker a piece at a time, a piece ahead of the program.
+const piece_size = 1 << 23;
+// Files a worker holds at once: the one it runs and the next.
+const files_ahead = 2;
+
+// Sends the next piece of entry's file each time it is called; a piece that
+// cannot be read, or comes back shorter than the file was when chosen, goes
+// as null bytes with the reason in words.
+function piece_sender(worker, id, entry, live)
+{
+    let next = 0;
+    return () => {
+        if (next >= entry.size)
+            return;
+        const at = next;
+        next += piece_size;
+        const expected = Math.min(piece_size, entry.size - at);
+        const failed = (reason) => live() && worker.postMessage({kind: 'piece', id, at, bytes: null, reason});
+        // A file of one piece is read whole: in Chromium a slice of a file
+        // costs more than a small file's run.
+        const piece = entry.size <= piece_size ? entry.file : entry.file.slice(at, at + piece_size);
+        piece.arrayBuffer().then((buffer) => {
+            if (!live())
+                return;
+            if (buffer.byteLength !== expected)
+                failed('it changed after it was chosen');
+            else
+                worker.postMessage({kind: 'piece', id, at, bytes: new Uint8Array(buffer)}, [buffer]);
+        }, (error) => failed(String(error && error.message || error).replace(/\.+$/, '')));
+    };
+}
+
+// make_worker() starts a worker of a table of many files (file_runner.mjs);
+// entries are the files with their paths; module, the program compiled by
+// a run before, if any, else the first worker compiles it and on.module is
+// told it. on.row(row) is told of each
+// file's row as it ends, on.progress(done) of the files and bytes done,
+// on.end(stopped) once all are done or the run is stopped, and
+// on.cannot_run(reason) if the program cannot be made.
+export function start_files_run({make_worker, entries, at_once, module = null, on})
+{
+    const workers = [];
+    const done = {files: 0, bytes: 0, files_total: entries.length,
+                  bytes_total: entries.reduce((sum, entry) => sum + entry.size, 0)};
+    let next = 0;
+    let running = 0;
+    const senders = new Map();  // by file, what sends its next piece
+    let live = true;
+
+    const end = (stopped) => {
+        live = false;
+        for (const worker of workers)
+            worker.terminate();
+        on.end(stopped);
+    };
+
+    const give_next = (worker) => {
+        if (next >= entries.length) {
+            if (running === 0)
+                end(false);
+            return;
+        }
+        const id = next++;
+        ++running;
+        worker.postMessage({kind: 'file', id, size: entries[id].size});
+        const send = piece_sender(worker, id, entries[id], () => live);
+        senders.set(id, send);
+        send();
+        send();
+    };
+
+    const listen = (worker) => {
+        worker.onmessage = ({data}) => {
+            if (!live)
+                return;
+            if (data.kind === 'taken') {
+                senders.get(data.id)?.();
+            } else if (data.kind === 'module') {
+                on.module?.(data.module);
+                start_others(data.module, 1);
+            } else if (data.kind === 'row') {
+                --running;
+                senders.delete(data.id);
+                const entry = entries[data.id];
+                done.files += 1;
+                done.bytes += entry.size;
+                on.row({index: data.id, path: entry.path, size: entry.size, file: entry.file,
+                        figures: data.figures ?? null, problem: data.problem ?? null});
+                on.progress(done);
+                give_next(worker);
+            } else if (data.kind === 'unavailable') {
+                end(true);
+                on.cannot_run(data.reason);
+            } else if (data.kind === 'violation') {
+                console.error('Content-Security-Policy violated in the worker: ' + data.what);
+            }
+        };
+        worker.onerror = (event) => {
+            event.preventDefault();
+            if (live) {
+                end(true);
+                on.cannot_run(event.message);
+            }
+        };
+    };
+
+    // The workers after the first `made`, given the program compiled.
+    function start_others(module, made)
+    {
+        for (let more = made; more < Math.min(at_once, entries.length); ++more) {
+            const worker = make_worker();
+            listen(worker);
+            worker.postMessage({kind: 'module', module});
+            workers.push(worker);
+        }
+        // Each worker holds a file ahead, so that it never waits for the page.
+        for (let ahead = 0; ahead < files_ahead; ++ahead) {
+            for (const worker of workers)
+                give_next(worker);
+        }
+    }
+
+    on.progress(done);
+    if (!entries.length) {
+        end(false);
+    } else if (module) {
+        start_others(module, 0);
+    } else {
+        const first = make_worker();
+        listen(first);
+        workers.push(first);
+        first.postMessage({kind: 'compile'});
+    }
+    return {stop: () => live && end(true)};
+}
