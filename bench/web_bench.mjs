@@ -10,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
 
-import {engines} from './engines.mjs';
+import {installed_engines, median, open_browser, seconds, seconds_since} from './page_timing.mjs';
 
 const input_size = 100e6;
 const runs = 5;
@@ -42,14 +42,6 @@ function make_input(file)
         }
     }
     fs.writeFileSync(file, Buffer.concat(pieces).subarray(0, input_size));
-}
-
-function seconds_since(start) { return Number(process.hrtime.bigint() - start) / 1e9; }
-
-function median(values)
-{
-    const sorted = [...values].sort((a, b) => a - b);
-    return sorted[Math.floor(sorted.length / 2)];
 }
 
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'cfacts-web-bench-'));
@@ -86,11 +78,8 @@ document.getElementById('file').addEventListener('change', async (event) => {
 
 const rows = [];
 let all_same = true;
-for (const name of ['chromium', 'firefox', 'webkitgtk'].filter((name) => process.env[name.toUpperCase()])) {
-    const engine = engines[name];
-    const browser = await engine.launch();
-    const context = await browser.newContext({acceptDownloads: true});
-    await engine.prepare(context);
+for (const name of installed_engines) {
+    const {engine, browser, context} = await open_browser(name);
     const reader = await context.newPage();
     await reader.goto(pathToFileURL(reading_page).href);
     const page = await context.newPage();
@@ -136,7 +125,6 @@ for (const name of ['chromium', 'firefox', 'webkitgtk'].filter((name) => process
 }
 fs.rmSync(dir, {recursive: true, force: true});
 
-const seconds = (times) => times.map((t) => t.toFixed(3)).join(' ');
 const verdict = (value, target, unit = '') =>
     `<= ${target}${unit} ${value <= target ? 'met' : 'missed'}`;
 const targets = {chromium: 1.3, firefox: 1.5, webkitgtk: 1.5};

@@ -11,6 +11,7 @@ import path from 'node:path';
 import {pathToFileURL} from 'node:url';
 
 import {engines} from './engines.mjs';
+import {installed_engines, median, open_browser, seconds, seconds_since} from './page_timing.mjs';
 
 const runs = 5;
 const example = fs.readFileSync(path.join(process.env.CFACTS_EXAMPLES, 'test program1.cpp'));
@@ -28,14 +29,6 @@ function make_class(count)
         fs.writeFileSync(files.at(-1), example);
     }
     return {root, files};
-}
-
-function seconds_since(start) { return Number(process.hrtime.bigint() - start) / 1e9; }
-
-function median(values)
-{
-    const sorted = [...values].sort((a, b) => a - b);
-    return sorted[Math.floor(sorted.length / 2)];
 }
 
 // The native program once a file, as a teacher's shell loop would run it.
@@ -85,11 +78,8 @@ async function page_run(page)
 
 const thousand = make_class(1000);
 const rows = [];
-for (const name of ['chromium', 'firefox', 'webkitgtk'].filter((name) => process.env[name.toUpperCase()])) {
-    const engine = engines[name];
-    const browser = await engine.launch();
-    const context = await browser.newContext({acceptDownloads: true});
-    await engine.prepare(context);
+for (const name of installed_engines) {
+    const {engine, browser, context} = await open_browser(name);
     const page = await context.newPage();
     await page.goto(pathToFileURL(process.env.CFACTS_PAGE).href);
     const natives = [];
@@ -98,10 +88,10 @@ for (const name of ['chromium', 'firefox', 'webkitgtk'].filter((name) => process
     for (let run = 0; run < runs; ++run) {
         natives.push(native_loop(thousand.root));
         await choose(page, name, thousand);
-        const {seconds, pause, status} = await page_run(page);
+        const {seconds: took, pause, status} = await page_run(page);
         if (!status.startsWith('Done: 1,000 of 1,000 files'))
             throw new Error('the page did not check every file: ' + status);
-        pages.push(seconds);
+        pages.push(took);
         pauses.push(pause);
     }
     // Every row of the table's CSV holds the example's figures: its line count, 43, in each.
@@ -113,7 +103,6 @@ for (const name of ['chromium', 'firefox', 'webkitgtk'].filter((name) => process
 }
 fs.rmSync(thousand.root, {recursive: true, force: true});
 
-const seconds = (times) => times.map((t) => t.toFixed(3)).join(' ');
 const target = 1.5;
 console.log(`the page's table of 1,000 copies of the example against the native cfacts once a file in a shell loop, ${runs} alternating runs each, medians\n`);
 console.log('| engine    | shell loop | page    | page / loop | target        | longest pause | all runs, loop / page (s)');
