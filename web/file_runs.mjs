@@ -1,6 +1,7 @@
 // A run of the program over many files: a few workers, each running one
 // file at a time and taking the next as it ends one; the program is
 // compiled once, by the first, and handed to the others.
+import {batch_reader} from './file_reads.mjs';
 
 // A file goes to its worker a piece at a time, a piece ahead of the program.
 const piece_size = 1 << 23;
@@ -10,7 +11,7 @@ const files_ahead = 2;
 // Sends the next piece of entry's file each time it is called; a piece that
 // cannot be read, or comes back shorter than the file was when chosen, goes
 // as null bytes with the reason in words.
-function piece_sender(worker, id, entry, live)
+function piece_sender(worker, id, entry, live, read_whole)
 {
     let next = 0;
     return () => {
@@ -20,10 +21,10 @@ function piece_sender(worker, id, entry, live)
         next += piece_size;
         const expected = Math.min(piece_size, entry.size - at);
         const failed = (reason) => live() && worker.postMessage({kind: 'piece', id, at, bytes: null, reason});
-        // A file of one piece is read whole: in Chromium a slice of a file
-        // costs more than a small file's run.
-        const piece = entry.size <= piece_size ? entry.file : entry.file.slice(at, at + piece_size);
-        piece.arrayBuffer().then((buffer) => {
+        // A file of one piece is read whole, with others: in Chromium a
+        // slice of a file costs more than a small file's run.
+        const read = entry.size <= piece_size ? read_whole(id) : entry.file.slice(at, at + piece_size).arrayBuffer();
+        read.then((buffer) => {
             if (!live())
                 return;
             if (buffer.byteLength !== expected)
@@ -50,6 +51,7 @@ export function start_files_run({make_worker, entries, at_once, module = null, o
     let running = 0;
     const senders = new Map();  // by file, what sends its next piece
     let live = true;
+    const read_whole = batch_reader(entries, piece_size);
 
     const end = (stopped) => {
         live = false;
@@ -67,7 +69,7 @@ export function start_files_run({make_worker, entries, at_once, module = null, o
         const id = next++;
         ++running;
         worker.postMessage({kind: 'file', id, size: entries[id].size});
-        const send = piece_sender(worker, id, entries[id], () => live);
+        const send = piece_sender(worker, id, entries[id], () => live, read_whole);
         senders.set(id, send);
         send();
         send();

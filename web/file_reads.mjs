@@ -1,0 +1,45 @@
+// Reads the chosen files that fit in one piece, whole, many at once: in
+// Chromium each read of a chosen file is a round trip through the
+// browser's process that costs more than a small file's run, and one blob
+// made of many files is read in one. A batch that cannot be read whole is
+// read again file by file, so that only a file that cannot be read says so.
+
+// entries are the files with their sizes when chosen; read(id) gives a
+// promise of the bytes of entries[id] (whose size is at most largest), an
+// ArrayBuffer that is the caller's own. Files are meant to be asked for in
+// order, more or less: each ask reads a batch ahead.
+export function batch_reader(entries, largest, {batch_files = 128, batch_bytes = largest} = {})
+{
+    const reads = new Map();  // by file, its bytes to come
+    let planned = 0;          // every file before this one has its read
+
+    const read_alone = (id) => entries[id].file.arrayBuffer();
+    const plan_batch = () => {
+        const first = planned;
+        let bytes = 0;
+        while (planned < entries.length && planned - first < batch_files && entries[planned].size <= largest &&
+               (planned === first || bytes + entries[planned].size <= batch_bytes))
+            bytes += entries[planned++].size;
+        if (planned === first) {
+            ++planned;  // read by its pieces, not here
+            return;
+        }
+        const members = entries.slice(first, planned);
+        const whole = new Blob(members.map((entry) => entry.file)).arrayBuffer()
+            .then((buffer) => buffer.byteLength === bytes ? buffer : null, () => null);
+        let at = 0;
+        members.forEach((entry, k) => {
+            const [from, to] = [at, at += entry.size];
+            if (entry.size > 0)  // an empty file is never read
+                reads.set(first + k, whole.then((buffer) => buffer ? buffer.slice(from, to) : read_alone(first + k)));
+        });
+    };
+
+    return (id) => {
+        while (planned < entries.length && planned <= id + batch_files)
+            plan_batch();
+        const read = reads.get(id) ?? read_alone(id);
+        reads.delete(id);
+        return read;
+    };
+}
