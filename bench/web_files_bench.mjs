@@ -2,8 +2,8 @@
 // from pressing "Check" to the last row, against the native cfacts run once
 // a file by a shell loop, the two alternating, five runs each, in Chromium
 // and in Firefox and WebKitGTK when they are installed; then, in Chromium,
-// 10,000 files, with the longest the page went without answering and its
-// JavaScript heap after the run.
+// 10,000 files, with the longest the page went without answering, its
+// JavaScript heap and the browser's peak memory, against 1,000 files.
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -112,10 +112,49 @@ for (const {name, natives, pages, pauses} of rows) {
     console.log(`| ${name.padEnd(9)} | ${median(natives).toFixed(3).padStart(8)} s | ${median(pages).toFixed(3)} s | ${ratio.toFixed(2).padStart(11)} | <= ${target} ${ratio <= target ? 'met   ' : 'missed'} | ${Math.max(...pauses).toFixed(3).padStart(11)} s | ${seconds(natives)} / ${seconds(pages)}`);
 }
 
-// 10,000 files in Chromium: the page answers throughout, and its heap
-// after the run, all rows drawn, is what the rows take.
+// The resident memory of this process's descendants (the browser's
+// processes), in bytes, from /proc.
+function browser_resident()
+{
+    const children = new Map();
+    const resident = new Map();
+    for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+        let status;
+        try {
+            status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
+        } catch {
+            continue;  // ended meanwhile
+        }
+        const parent = status.match(/^PPid:\s+(\d+)/m)[1];
+        children.set(parent, [...(children.get(parent) ?? []), pid]);
+        resident.set(pid, Number(status.match(/^VmRSS:\s+(\d+)/m)?.[1] ?? 0) * 1024);
+    }
+    let sum = 0;
+    for (const pending = [...(children.get(String(process.pid)) ?? [])]; pending.length;) {
+        const pid = pending.pop();
+        sum += resident.get(pid) ?? 0;
+        pending.push(...(children.get(pid) ?? []));
+    }
+    return sum;
+}
+
+// Runs the table in page while sampling the browser's resident memory;
+// gives the run and the peak.
+async function page_run_with_peak(page)
+{
+    let peak = browser_resident();
+    const sampler = setInterval(() => { peak = Math.max(peak, browser_resident()); }, 100);
+    const result = await page_run(page);
+    clearInterval(sampler);
+    return {...result, peak: Math.max(peak, browser_resident())};
+}
+
+// 10,000 files in Chromium: the page answers throughout, its heap after
+// the run, all rows drawn, is what the rows take, and the browser's
+// memory at its peak is what it was for 1,000 files in the same page.
 if (process.env.CHROMIUM) {
     const ten_thousand = make_class(10000);
+    const one_thousand = make_class(1000);
     const browser = await engines.chromium.launch();
     const page = await browser.newPage();
     await page.goto(pathToFileURL(process.env.CFACTS_PAGE).href);
@@ -126,13 +165,18 @@ if (process.env.CHROMIUM) {
         await session.detach();
         return usedSize;
     };
+    await choose(page, 'chromium', one_thousand);
+    const small = await page_run_with_peak(page);
     const before = await heap();
     await choose(page, 'chromium', ten_thousand);
-    const {seconds: took, pause, status} = await page_run(page);
+    const {seconds: took, pause, status, peak} = await page_run_with_peak(page);
     const after = await heap();
     await browser.close();
-    fs.rmSync(ten_thousand.root, {recursive: true, force: true});
+    for (const {root} of [ten_thousand, one_thousand])
+        fs.rmSync(root, {recursive: true, force: true});
+    const megabytes = (bytes) => (bytes / 1e6).toFixed(1) + ' MB';
     console.log(`\n10,000 files in Chromium: ${status} in ${took.toFixed(2)} s; longest pause ${pause.toFixed(3)} s, ` +
-                `<= 1 s ${pause <= 1 ? 'met' : 'missed'}; JavaScript heap ${(before / 1e6).toFixed(1)} MB before, ` +
-                `${(after / 1e6).toFixed(1)} MB after, ${((after - before) / 10000 / 1024).toFixed(2)} KiB a file`);
+                `<= 1 s ${pause <= 1 ? 'met' : 'missed'}; JavaScript heap ${megabytes(before)} after 1,000 files, ` +
+                `${megabytes(after)} after 10,000, ${((after - before) / 9000 / 1024).toFixed(2)} KiB a file more; ` +
+                `the browser's processes at their peak ${megabytes(small.peak)} for 1,000 files, ${megabytes(peak)} for 10,000`);
 }

@@ -15,6 +15,9 @@ const rows_shown = 200;
 // While files are run, the rows are drawn again at most this often, so
 // that the page is free to hand the workers their next files.
 const redraw_every = 500;
+// Progress is shown again at most this often: each change has the browser
+// paint the page anew, which, a file at a time, took more than the runs.
+const progress_every = 250;
 const files_text = (count) => count.toLocaleString('en') + (count === 1 ? ' file' : ' files');
 
 // el: the section's elements; status: the page's, to be heard by a screen
@@ -29,6 +32,8 @@ export function make_files_view({el, status, make_worker, at_once, choose})
     let order = null;   // {column, descending}, or null for the order taken
     let chosen = null;
     let heard = 0;
+    let progress_shown = -Infinity;
+    let progress_later = 0;
     let first = 0;      // the first row shown
     let drawing = false;
     let compiled = null;   // the program, compiled once for every run
@@ -186,13 +191,19 @@ export function make_files_view({el, status, make_worker, at_once, choose})
 
     function progress(done, {ended = false, stopped = false} = {})
     {
+        clearTimeout(progress_later);
+        const now = performance.now();
+        if (!ended && now - progress_shown < progress_every) {
+            progress_later = setTimeout(() => progress(done), progress_every - (now - progress_shown));
+            return;
+        }
+        progress_shown = now;
         el.progress.max = Math.max(done.bytes_total, 1);
         el.progress.value = done.bytes;
         const text = (stopped ? 'Stopped: ' : ended ? 'Done: ' : 'Checking: ') +
             done.files.toLocaleString('en') + ' of ' + files_text(done.files_total) + ', ' +
             size_text(done.bytes) + ' of ' + size_text(done.bytes_total) + (ended ? '.' : '…');
         el.status.textContent = text;
-        const now = performance.now();
         if (ended || now - heard >= announce_every) {
             heard = now;
             status.announce(text);
