@@ -23,7 +23,39 @@ export function entries_of_list(files)
     }));
 }
 
-// All the entries of a folder dropped, its subfolders' too, by their paths.
+// What each item of a drop holds, taken while the drop lasts, as it must
+// be: an entry, and, where the browser has them, a promise of a handle,
+// or of null if it cannot give one.
+export function drop_contents(items)
+{
+    return Array.from(items || [], (item) => ({
+        entry: item.webkitGetAsEntry?.() ?? null,
+        handle: item.kind === 'file' && item.getAsFileSystemHandle
+            ? item.getAsFileSystemHandle().catch(() => null) : Promise.resolve(null),
+    })).filter(({entry}) => entry);
+}
+
+export const holds_folder = (contents) => contents.some(({entry}) => entry.isDirectory);
+
+const by_name = (a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0);
+
+// All the files of a folder dropped, its subfolders' too, each in name
+// order, by their paths: through handles.
+async function walk_handle(handle, path, found)
+{
+    if (handle.kind === 'file') {
+        const file = await handle.getFile();
+        found.push({file, path, in_folder: true, size: file.size});
+        return;
+    }
+    const inner = [];
+    for await (const held of handle.values())
+        inner.push(held);
+    for (const held of inner.sort(by_name))
+        await walk_handle(held, path + '/' + held.name, found);
+}
+
+// The same through entries.
 async function walk(entry, found)
 {
     if (entry.isFile) {
@@ -33,29 +65,45 @@ async function walk(entry, found)
     }
     const reader = entry.createReader();
     // A folder's entries come a batch at a time, until an empty one.
+    const inner = [];
     for (;;) {
         const batch = await new Promise((got, failed) => reader.readEntries(got, failed));
         if (!batch.length)
             break;
-        for (const inner of batch)
-            await walk(inner, found);
+        inner.push(...batch);
     }
+    for (const held of inner.sort(by_name))
+        await walk(held, found);
 }
 
-// The files dropped, folders walked; items is the drop's DataTransferItemList.
-export async function entries_of_drop(items, files)
+// The files dropped, folders walked: {entries, partial}. contents are
+// drop_contents of the drop's items, files its files. In a page opened
+// from a file Chromium cannot read a dropped folder's entries, only its
+// handles, which leave out some names; partial then says so.
+export async function entries_of_drop(contents, files)
 {
-    const dropped = Array.from(items, (item) => item.webkitGetAsEntry?.()).filter(Boolean);
-    if (!dropped.some((entry) => entry.isDirectory))
-        return entries_of_list(files);
+    if (!holds_folder(contents))
+        return {entries: entries_of_list(files), partial: false};
     const found = [];
-    for (const entry of dropped) {
+    let partial = false;
+    for (const {entry, handle} of contents) {
         if (entry.isFile) {
             const file = await new Promise((got, failed) => entry.file(got, failed));
             found.push({file, path: entry.name, in_folder: false, size: file.size});
-        } else {
-            await walk(entry, found);
+            continue;
         }
+        const inner = [];
+        try {
+            await walk(entry, inner);
+        } catch (error) {
+            const held = await handle;
+            if (!held)
+                throw error;
+            inner.length = 0;
+            await walk_handle(held, entry.name, inner);
+            partial = true;
+        }
+        found.push(...inner);
     }
-    return found;
+    return {entries: found, partial};
 }

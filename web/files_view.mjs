@@ -32,6 +32,7 @@ export function make_files_view({el, status, make_worker, at_once, choose})
     let order = null;   // {column, descending}, or null for the order taken
     let chosen = null;
     let heard = 0;
+    let in_part = false;
     let progress_shown = -Infinity;
     let progress_later = 0;
     let first = 0;      // the first row shown
@@ -68,10 +69,12 @@ export function make_files_view({el, status, make_worker, at_once, choose})
         return cell;
     });
 
-    function offer(new_entries)
+    // partial: the browser gave a folder dropped only in part.
+    function offer(new_entries, partial = false)
     {
         run?.stop();
         entries = new_entries;
+        in_part = partial;
         every = false;
         compile_soon();
         el.section.hidden = false;
@@ -84,7 +87,9 @@ export function make_files_view({el, status, make_worker, at_once, choose})
         const {taken, left_out} = choose_files(entries, every);
         el.note.textContent = files_text(taken.length) + ' taken' +
             (left_out ? '; ' + files_text(left_out) + ' in the folder left out, as their names do not end in ' +
-                        '.c, .h, .cpp, .cc, .cxx or .hpp.' : '.');
+                        '.c, .h, .cpp, .cc, .cxx or .hpp.' : '.') +
+            (in_part ? ' This browser hands over a folder dropped on a page opened from a file only in part, ' +
+                       'leaving out names such as those holding a quote; to take every file, choose the folder.' : '');
         el.every.hidden = !left_out;
         el.every.textContent = 'Take every file (' + files_text(entries.length) + ')';
         el.check.textContent = 'Check ' + files_text(taken.length);

@@ -1,7 +1,7 @@
 // The page: its parts made and joined, and the ways an input comes in.
 import {copy_output} from './copy.mjs';
 import {make_explain_view} from './explain_view.mjs';
-import {entries_of_drop, entries_of_list} from './file_choice.mjs';
+import {drop_contents, entries_of_drop, entries_of_list, holds_folder} from './file_choice.mjs';
 import {make_files_view} from './files_view.mjs';
 import {make_hand_over} from './hand_over.mjs';
 import {make_workers} from './jobs.mjs';
@@ -121,11 +121,11 @@ document.addEventListener('drop', (event) => {
     if (event.target === text_input && !carries_files(event))
         return;
     event.preventDefault();
-    const items = event.dataTransfer.items;
+    const contents = drop_contents(event.dataTransfer.items);
     const files = event.dataTransfer.files;
     // Several files, or a folder, make a table.
-    if (files.length > 1 || Array.from(items || [], (item) => item.webkitGetAsEntry?.()).some((entry) => entry?.isDirectory)) {
-        entries_of_drop(items, files).then(files_view.offer, (error) =>
+    if (files.length > 1 || holds_folder(contents)) {
+        entries_of_drop(contents, files).then(({entries, partial}) => files_view.offer(entries, partial), (error) =>
             status.error('What was dropped cannot be read: ' + (error && error.message || error) + '.'));
         return;
     }

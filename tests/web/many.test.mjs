@@ -277,6 +277,34 @@ page_test('taking every file takes the one left out too', {skip: by_folder ? fal
     assert.deepEqual(notes.slice(2, 21).map(Number), native_figures('int b;\n'));
 });
 
+// A folder dropped for real, through Chromium's own drag and drop. In a
+// page opened from a file Chromium cannot read a dropped folder's entries,
+// only its handles, which leave out the name with a quote: the page says
+// so. The rows come in name order, folder by folder.
+page_test('a folder dropped on the page gives one row a file, in name order, and says what the browser left out', {skip: by_folder ? false : 'only Chromium\'s driver drops a folder'}, async () => {
+    const root = make_class();
+    fs.writeFileSync(path.join(root, gone), 'int a;\n');
+    await page.goto(page_url);
+    const session = await page.context().newCDPSession(page);
+    const data = {items: [], files: [root], dragOperationsMask: 1};
+    for (const type of ['dragEnter', 'dragOver', 'drop'])
+        await session.send('Input.dispatchDragEvent', {type, x: 100, y: 100, data});
+    await session.detach();
+    await page.locator('#many-note', {hasText: 'taken'}).waitFor();
+    assert.equal(await page.textContent('#many-note'),
+                 '5 files taken; 1 file in the folder left out, as their names do not end in .c, .h, .cpp, .cc, .cxx or .hpp.' +
+                 ' This browser hands over a folder dropped on a page opened from a file only in part, leaving out names' +
+                 ' such as those holding a quote; to take every file, choose the folder.');
+    await page.click('#many-check');
+    await page.locator('#many-status', {hasText: /^Done: 5 of 5 files/}).waitFor();
+    const shown = await table_rows();
+    const dropped = programs.filter((program) => !program.path.includes('"'));
+    assert.deepEqual(shown.map((cells) => cells[0]), [...dropped.map((program) => program.path), gone].map(shown_path));
+    for (const [at, {figures}] of dropped.entries())
+        assert.deepEqual(shown[at].slice(2, 21).map(Number), figures, shown[at][0]);
+    assert.deepEqual(shown[4].slice(2, 21).map(Number), native_figures('int a;\n'));
+});
+
 page_test('a run of many files can be stopped, keeping the rows done, its progress in files and bytes', async () => {
     const root = fs.mkdtempSync(path.join(os.tmpdir(), 'cfacts-many-'));
     const names = [];
