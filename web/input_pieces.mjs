@@ -5,12 +5,15 @@
 // it fails.
 
 // size: the input's size; taken(read) is told, each time a piece is taken,
-// how far the input has been taken, so that the page can send the next one.
-export function make_input(size, taken)
+// how far the input has been taken, so that the page can send the next one;
+// spent(at, bytes), if given, is handed each piece once the program has
+// taken all of it, to do with as it will.
+export function make_input(size, taken, spent = null)
 {
     const arrived = new Map();  // pieces not taken yet, by where they start
     let waiting = null;         // where the program waits, and what wakes it
     let piece = new Uint8Array(0);
+    let piece_at = 0;           // where piece starts in the input
     let used = 0;               // of piece
     let position = 0;           // in the input
     let failed = false;
@@ -32,6 +35,12 @@ export function make_input(size, taken)
     {
         if (failed)
             return null;
+        // What was taken from a piece is used by now.
+        if (spent && piece.length && used === piece.length) {
+            spent(piece_at, piece);
+            piece = new Uint8Array(0);
+            used = 0;
+        }
         if (position >= size)
             return new Uint8Array(0);
         if (used === piece.length) {
@@ -44,6 +53,7 @@ export function make_input(size, taken)
                 return null;
             }
             piece = bytes;
+            piece_at = position;
             used = 0;
             taken(position + piece.length);
         }

@@ -36,20 +36,16 @@ export function make_workers(source, cannot_run)
 
 // A piece that cannot be read, or comes back shorter than the file said it
 // was, or that the file no longer reaches, means the file changed while it
-// was read: the program's read of it fails.
-function send_pieces(worker, input, live, on_failed_read)
+// was read: the program's read of it fails. A job that follows a share
+// takes its pieces from it, and reads itself those it is not given.
+function send_pieces(worker, input, live, on_failed_read, follows)
 {
     let next = 0;
     const failed = (at) => {
         on_failed_read();
         worker.postMessage({kind: 'piece', at, bytes: null});
     };
-    const send = () => {
-        if (!live() || next >= input.size)
-            return;
-        const at = next;
-        next += piece_size;
-        const expected = Math.min(piece_size, input.size - at);
+    const read = (at, expected) => {
         // WebKit reads bytes cut from the file as NULs, but a text of the
         // piece's last byte is empty once the file no longer reaches it.
         const still_there = () => input.slice(at + expected - 1, at + expected).text();
@@ -63,6 +59,23 @@ function send_pieces(worker, input, live, on_failed_read)
                 worker.postMessage({kind: 'piece', at, bytes: new Uint8Array(buffer)}, [buffer]);
         }).catch(() => live() && failed(at));
     };
+    const send = () => {
+        if (!live() || next >= input.size)
+            return;
+        const at = next;
+        next += piece_size;
+        const expected = Math.min(piece_size, input.size - at);
+        if (!follows)
+            return read(at, expected);
+        follows.ask(at).then((buffer) => {
+            if (!live())
+                return;
+            if (!buffer)
+                read(at, expected);
+            else
+                worker.postMessage({kind: 'piece', at, bytes: new Uint8Array(buffer)}, [buffer]);
+        });
+    };
     for (let piece = 0; piece < pieces_ahead; ++piece)
         send();
     return send;
@@ -73,14 +86,20 @@ function send_pieces(worker, input, live, on_failed_read)
 // the program takes each piece, report(at) where the report starts,
 // done({status, errors, read_failed}) and failed({kind, reason}). Once
 // live() is false, nothing the worker says is looked at. The worker is
-// ended when the job ends, or by the stop() returned.
-export function start_job({worker, input, entry, store, live, on})
+// ended when the job ends, or by the stop() returned. The job leads a
+// share of pieces (piece_share.mjs), its program giving each piece back
+// once it has taken it, or follows one, if given.
+export function start_job({worker, input, entry, store, live, on, leads = null, follows = null})
 {
     let read_failed = false;
-    worker.postMessage({kind: 'run', size: input.size, entry});
-    const send_piece = send_pieces(worker, input, live, () => { read_failed = true; });
-    const end = (then, data) => {
+    worker.postMessage({kind: 'run', size: input.size, entry, gives_back: Boolean(leads)});
+    const send_piece = send_pieces(worker, input, live, () => { read_failed = true; }, follows);
+    const stop = () => {
         worker.terminate();
+        leads?.end();
+    };
+    const end = (then, data) => {
+        stop();
         then(data);
     };
     worker.onmessage = (message) => {
@@ -90,6 +109,8 @@ export function start_job({worker, input, entry, store, live, on})
         try {
             if (data.kind === 'output') {
                 add_piece(store, data.bytes);
+            } else if (data.kind === 'spent') {
+                leads?.done_with(data.at, data.bytes.buffer);
             } else if (data.kind === 'taken') {
                 send_piece();
                 on.taken?.(data.read, data.size);
@@ -112,5 +133,5 @@ export function start_job({worker, input, entry, store, live, on})
         if (live())
             end(on.failed, {kind: 'failed', reason: event.message});
     };
-    return {stop: () => worker.terminate()};
+    return {stop};
 }

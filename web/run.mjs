@@ -3,6 +3,7 @@
 // its workers say after that is looked at.
 import {read_row, unlisted_note} from './figures.mjs';
 import {start_job} from './jobs.mjs';
+import {make_piece_share} from './piece_share.mjs';
 import {piece_record, read_summary} from './records.mjs';
 import {make_row_index} from './rows.mjs';
 import {in_slices} from './schedule.mjs';
@@ -11,6 +12,10 @@ import {bytes_of, new_store, size_text} from './store.mjs';
 const decoder = new TextDecoder();
 // An echo row is a line, or at most this many bytes of a longer one.
 const longest_row = 4096;
+// With cores to spare, the explanation runs beside the program, on the
+// pieces read for it, a few of which wait for it; else after it.
+const explain_beside = (navigator.hardwareConcurrency || 1) >= 4;
+const pieces_kept = 4;
 
 // parts: what the page is made of (see main.mjs); the run's input, what it
 // is called, and a note to add to its status line.
@@ -37,8 +42,9 @@ export function start_run(parts, input, what, note = '')
     progress.hidden = false;
     progress.removeAttribute('value');
 
+    const share = explain_beside ? make_piece_share(pieces_kept) : null;
     run.jobs.push(start_job({
-        worker: workers.take(), input, entry: 'cfacts_run', store: run.store, live,
+        worker: workers.take(), input, entry: 'cfacts_run', store: run.store, live, leads: share,
         on: {
             taken(read, size) {
                 progress.max = size;
@@ -47,11 +53,11 @@ export function start_run(parts, input, what, note = '')
             },
             report(at) { run.echo_end = at; },
             done(result) {
-                workers.ready_next();
                 progress.hidden = true;
                 finish(result);
             },
             failed(data) {
+                explained?.drop();
                 workers.ready_next();
                 progress.hidden = true;
                 if (data.kind === 'unavailable')
@@ -62,6 +68,9 @@ export function start_run(parts, input, what, note = '')
             },
         },
     }));
+    // The explanation's worker makes its program ready meanwhile.
+    workers.ready_next();
+    const explained = share ? explain(share) : null;
 
     function finish({status: exit_status, errors, read_failed})
     {
@@ -69,6 +78,12 @@ export function start_run(parts, input, what, note = '')
         // Without a report, as when the input could not be read to its end, all is echo.
         run.echo_end ??= store.size;
         performance.mark('cfacts-output-ready');
+        // Explained after the output, or beside it, and shown once the report is.
+        const explaining = exit_status === 0 ? explained ?? explain(null) : null;
+        if (!explaining)
+            explained?.drop();
+        // The next run's worker, made ready now that this one's are busy.
+        workers.ready_next();
         // The report's opening newlines stay in the download only.
         const printed = decoder.decode(bytes_of(store, run.echo_end, store.size));
         run.report_text = printed.replace(/^\n+/, '');
@@ -77,10 +92,10 @@ export function start_run(parts, input, what, note = '')
         if (run.report_text)
             report.setAttribute('tabindex', '0');
         copy.disabled = false;
+        explaining?.shown();
         hand_over.offer(run);
         if (exit_status === 0) {
             status.show('Done: ' + what + ', ' + size_text(store.size) + ' of output.' + note);
-            explain();
         } else if (read_failed) {
             status.error(what + ' changed or vanished while it was being read, so it could not be read ' +
                          'to its end. The output shows what was read before that; choose the file again ' +
@@ -108,26 +123,50 @@ export function start_run(parts, input, what, note = '')
     }
 
     // Why the report says what it says: a second worker reads the input
-    // again through the program's own explanation.
-    function explain()
+    // again through the program's own explanation, taking the pieces read
+    // for the program from share, if any. It is shown once the program's
+    // output is and it is asked for.
+    function explain(share)
     {
         const store = new_store();
-        explanation.working();
-        run.jobs.push(start_job({
-            worker: workers.fresh(), input, entry: 'cfacts_explain', store, live,
+        let ended = null;
+        let asked = false;
+        const show = () => {
+            if (!ended || !asked)
+                return;
+            const {status: exit_status, errors, read_failed, reason} = ended;
+            if (reason !== undefined || exit_status !== 0 || read_failed)
+                return explanation.failed(reason ?? (read_failed ? 'the file changed while it was read'
+                                                                : errors || 'status ' + exit_status));
+            const ex = read_summary(store);
+            performance.mark('cfacts-explanation-ready');
+            explanation.show(ex, run.report_text, run.report_skipped);
+            show_pieces(ex);
+        };
+        const worker = workers.take();
+        const job = start_job({
+            worker, input, entry: 'cfacts_explain', store, live, follows: share,
             on: {
                 done(result) {
-                    if (result.status !== 0 || result.read_failed)
-                        return explanation.failed(result.read_failed ? 'the file changed while it was read'
-                                                                     : result.errors || 'status ' + result.status);
-                    const ex = read_summary(store);
-                    performance.mark('cfacts-explanation-ready');
-                    explanation.show(ex, run.report_text, run.report_skipped);
-                    show_pieces(ex);
+                    ended = result;
+                    show();
                 },
-                failed: (data) => explanation.failed(data.reason),
+                failed(data) {
+                    ended = {reason: data.reason};
+                    show();
+                },
             },
-        }));
+        });
+        run.jobs.push(job);
+        return {
+            drop: job.stop,
+            shown()
+            {
+                asked = true;
+                explanation.working();
+                show();
+            },
+        };
     }
 
     // The file's lines as read, from the pieces' records.

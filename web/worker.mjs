@@ -66,9 +66,11 @@ program_ready?.catch(unavailable);
 // entry: cfacts_run, for the program's output, or cfacts_explain, for why
 // its report says what it says. The input's pieces may come before the
 // program is ready.
-async function run(size, entry)
+// With gives_back, each piece goes back to the page once taken.
+async function run(size, entry, gives_back)
 {
-    input = make_input(size, (read) => postMessage({kind: 'taken', read, size}));
+    const spent = (at, bytes) => postMessage({kind: 'spent', at, bytes}, [bytes.buffer]);
+    input = make_input(size, (read) => postMessage({kind: 'taken', read, size}), gives_back ? spent : null);
     output = make_output((piece) => postMessage({kind: 'output', bytes: piece}, [piece.buffer]));
     let program;
     try {
@@ -105,6 +107,6 @@ if (of_many) {
         if (message.data.kind === 'piece')
             input.arrive(message.data.at, message.data.bytes);
         else
-            run(message.data.size, message.data.entry);
+            run(message.data.size, message.data.entry, message.data.gives_back);
     };
 }

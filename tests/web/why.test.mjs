@@ -44,6 +44,19 @@ page_test('the curve brackets of the example are short by the ")" of dropped lin
         await page.locator('#why').screenshot({path: process.env.CFACTS_SCREENSHOT.replace(/page\.png$/, 'why.png')});
 });
 
+// With fewer than four cores the explanation waits for the output and
+// reads the input again; with more it runs beside the program, on the
+// pieces read for it. It says the same either way.
+page_test('with two cores the explanation comes after the output and says the same', async () => {
+    const few = await new_page();
+    await few.addInitScript(() => Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', {get: () => 2}));
+    await explained(example, few);
+    assert.equal(await few.evaluate(() => navigator.hardwareConcurrency), 2);
+    const [, dropped] = await why_of('curve bracket', few);
+    assert.deepEqual(dropped, [['46', 'its second character is a space', '1 “(”, 2 “)”', example_lines()[45].text]]);
+    await few.close();
+});
+
 page_test('brackets passed over in a declaration are marked where they stand, after a character of two bytes', async () => {
     // "int " reaches to the ";": neither bracket of f(x) is counted.
     await explained(Buffer.from('int é = f(x);\nputs(s);\n'));

@@ -1,6 +1,7 @@
 // The worker's side of the input and the output: the program takes the
 // input as its pieces come, waiting for a late one, failing at one that
-// could not be read; its output goes on in pieces that grow.
+// could not be read, giving each back once taken if asked; its output goes
+// on in pieces that grow.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
@@ -32,6 +33,21 @@ test('reads stop where a piece ends and end with the input', async () => {
     assert.equal(text(await read(input, 10)), 'efg');
     assert.equal(text(await read(input, 10)), '', 'nothing at the end');
     assert.deepEqual(taken, [4, 7]);
+});
+
+test('each piece is given back once it is all taken, at the next read, the last at the end', async () => {
+    const spent = [];
+    const input = make_input(7, () => {}, (at, piece) => spent.push([at, text(piece)]));
+    input.arrive(0, bytes('abcd'));
+    input.arrive(4, bytes('efg'));
+    const first = await read(input, 4);
+    assert.deepEqual(spent, [], 'not while what was taken from it may be in use');
+    assert.equal(text(first), 'abcd');
+    assert.equal(text(await read(input, 2)), 'ef');
+    assert.deepEqual(spent, [[0, 'abcd']]);
+    assert.equal(text(await read(input, 2)), 'g');
+    assert.equal(text(await read(input, 2)), '');
+    assert.deepEqual(spent, [[0, 'abcd'], [4, 'efg']]);
 });
 
 test('a piece that comes late is waited for, and one that comes early is kept', async () => {
