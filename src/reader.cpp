@@ -17,6 +17,10 @@ const char source_name[] = "test program1.cpp";
 constexpr std::size_t piece_limit = text_size - 1;
 constexpr std::size_t block_size = 1 << 16;
 constexpr std::size_t copy_step = 32;
+// Reads ask for whole multiples of this, the usual size of a C library's
+// stream buffer: the library then reads straight into the block, without a
+// second call and a copy through its buffer for the part past a multiple.
+constexpr std::size_t io_unit = 4096;
 static_assert(block_size > 2 * text_size, "a block must hold a piece and a carried-over rest");
 
 void report(const char* what, int error)
@@ -118,7 +122,7 @@ void refill(source* in)
     in->begin = 0;
     in->end = rest;
     std::size_t from = rest + in->cr_held;
-    std::size_t room = block_size - from;
+    std::size_t room = (block_size - from) / io_unit * io_unit;
     std::size_t got = in->by_line ? read_line(in->stream, in->bytes + from, room)
                                   : std::fread(in->bytes + from, 1, room, in->stream);
     if (std::ferror(in->stream)) {
