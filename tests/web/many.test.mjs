@@ -16,7 +16,6 @@ import {downloaded, engine, engine_name, native_output, page, page_test, page_ur
 // its name is not among them.
 const by_folder = engine_name === 'chromium';
 const shown_path = (name) => by_folder ? 'class/' + name : path.basename(name);
-const keys = engine_name === 'webkitgtk' ? 'its driver presses only Tab and Enter and has no roles' : false;
 
 // The report's figures, in its order: lines, built-in total, variable
 // total; void, integer, float functions; printf, scanf, fscanf, fgets,
@@ -162,11 +161,16 @@ async function check_class(root)
 // may come after the press has returned.
 const sorted = (name, how) => page.locator(`#many-head th[aria-sort=${how}]`, {hasText: name}).waitFor({timeout: 10000});
 
-page_test('the table sorts by any column from the keyboard, its headers saying how, and a row is chosen by Enter', {skip: keys}, async () => {
+// Focus is put on a control, then keys pressed there, as a person would.
+const focus_header = (name) => page.evaluate((name) => [...document.querySelectorAll('#many-head th')]
+    .find((cell) => cell.textContent.includes(name)).querySelector('button').focus(), name);
+const sort_of = (name) => page.evaluate((name) => [...document.querySelectorAll('#many-head th')]
+    .find((cell) => cell.textContent.includes(name)).getAttribute('aria-sort'), name);
+
+page_test('the table sorts by any column from the keyboard, its headers saying how, and a row is chosen by Enter', async () => {
     const root = make_class();
     await check_class(root);
-    const lines_header = page.locator('#many-head th', {hasText: 'Total num of lines'});
-    await lines_header.getByRole('button').focus();
+    await focus_header('Total num of lines');
     await page.keyboard.press('Enter');
     await sorted('Total num of lines', 'ascending');
     const lines_of = async () => (await table_rows()).map((cells) => cells[2]);
@@ -175,18 +179,17 @@ page_test('the table sorts by any column from the keyboard, its headers saying h
     await sorted('Total num of lines', 'descending');
     assert.deepEqual(await lines_of(), ['8', '5', '5', '2', '0', '']);
     // Only the column sorted by says so.
-    const curly_header = page.locator('#many-head th', {hasText: 'curly brackets'});
-    await curly_header.getByRole('button').focus();
+    await focus_header('curly brackets');
     await page.keyboard.press('Enter');
     await sorted('curly brackets', 'ascending');
-    assert.equal(await lines_header.getAttribute('aria-sort'), null);
+    assert.equal(await sort_of('Total num of lines'), null);
     assert.deepEqual((await table_rows()).map((cells) => cells[0]),
                      ['cat/say "hi", twice.c', 'ann/prog.c', 'dan/crlf.C', 'eve/empty.h', 'bob/prog.c', gone].map(shown_path));
-    await page.locator('#many-body th button').nth(4).focus();
+    await page.evaluate(() => document.querySelectorAll('#many-body th button')[4].focus());
     await page.keyboard.press('Enter');
     await page.locator('#status', {hasText: /^Done/}).waitFor();
     assert.match(await page.textContent('#report'), /1 clossing curly bracket is missing /);
-    assert.equal(await page.locator('#many-body tr[aria-current=true] th').textContent(), shown_path('bob/prog.c'));
+    assert.equal(await page.textContent('#many-body tr[aria-current=true] th'), shown_path('bob/prog.c'));
 });
 
 page_test('a folder gives one row a file, each figure worked out by hand and the same as the native one', async () => {

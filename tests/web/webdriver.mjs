@@ -189,7 +189,7 @@ function new_context(session, first_window, viewport)
             // The keys the tests press, as WebDriver names them.
             keyboard: {
                 async press(key) {
-                    const value = {Tab: '\uE004', Enter: '\uE007'}[key];
+                    const value = {Tab: '\uE004', Enter: '\uE007', Space: '\uE00D'}[key];
                     await in_window();
                     await session('/actions', 'POST', {actions: [{type: 'key', id: 'keyboard', actions: [
                         {type: 'keyDown', value}, {type: 'keyUp', value}]}]});
