@@ -69,7 +69,7 @@ export function make_files_view({el, status, make_worker, at_once, choose})
         return cell;
     });
 
-    // partial: the browser gave a folder dropped only in part.
+    // partial: the browser gave a folder dropped in a way that may leave files out.
     function offer(new_entries, partial = false)
     {
         run?.stop();
@@ -88,8 +88,8 @@ export function make_files_view({el, status, make_worker, at_once, choose})
         el.note.textContent = files_text(taken.length) + ' taken' +
             (left_out ? '; ' + files_text(left_out) + ' in the folder left out, as their names do not end in ' +
                         '.c, .h, .cpp, .cc, .cxx or .hpp.' : '.') +
-            (in_part ? ' This browser hands over a folder dropped on a page opened from a file only in part, ' +
-                       'leaving out names such as those holding a quote; to take every file, choose the folder.' : '');
+            (in_part ? ' This browser hands over a folder dropped on a page opened from a file in a way that ' +
+                       'leaves out some names, such as those holding a quote; to be sure of every file, choose the folder.' : '');
         el.every.hidden = !left_out;
         el.every.textContent = 'Take every file (' + files_text(entries.length) + ')';
         el.check.textContent = 'Check ' + files_text(taken.length);

@@ -296,8 +296,8 @@ page_test('a folder dropped on the page gives one row a file, in name order, and
     await page.locator('#many-note', {hasText: 'taken'}).waitFor();
     assert.equal(await page.textContent('#many-note'),
                  '5 files taken; 1 file in the folder left out, as their names do not end in .c, .h, .cpp, .cc, .cxx or .hpp.' +
-                 ' This browser hands over a folder dropped on a page opened from a file only in part, leaving out names' +
-                 ' such as those holding a quote; to take every file, choose the folder.');
+                 ' This browser hands over a folder dropped on a page opened from a file in a way that leaves out some' +
+                 ' names, such as those holding a quote; to be sure of every file, choose the folder.');
     await page.click('#many-check');
     await page.locator('#many-status', {hasText: /^Done: 5 of 5 files/}).waitFor();
     const shown = await table_rows();
