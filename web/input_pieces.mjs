@@ -13,7 +13,6 @@ export function make_input(size, taken, spent = null)
     const arrived = new Map();  // pieces not taken yet, by where they start
     let waiting = null;         // where the program waits, and what wakes it
     let piece = new Uint8Array(0);
-    let piece_at = 0;           // where piece starts in the input
     let used = 0;               // of piece
     let position = 0;           // in the input
     let failed = false;
@@ -37,7 +36,7 @@ export function make_input(size, taken, spent = null)
             return null;
         // What was taken from a piece is used by now.
         if (spent && piece.length && used === piece.length) {
-            spent(piece_at, piece);
+            spent(position - used, piece);
             piece = new Uint8Array(0);
             used = 0;
         }
@@ -53,7 +52,6 @@ export function make_input(size, taken, spent = null)
                 return null;
             }
             piece = bytes;
-            piece_at = position;
             used = 0;
             taken(position + piece.length);
         }

@@ -41,6 +41,7 @@ export function make_workers(source, cannot_run)
 function send_pieces(worker, input, live, on_failed_read, follows)
 {
     let next = 0;
+    const give = (at, buffer) => worker.postMessage({kind: 'piece', at, bytes: new Uint8Array(buffer)}, [buffer]);
     const failed = (at) => {
         on_failed_read();
         worker.postMessage({kind: 'piece', at, bytes: null});
@@ -56,7 +57,7 @@ function send_pieces(worker, input, live, on_failed_read, follows)
             if (!whole)
                 failed(at);
             else
-                worker.postMessage({kind: 'piece', at, bytes: new Uint8Array(buffer)}, [buffer]);
+                give(at, buffer);
         }).catch(() => live() && failed(at));
     };
     const send = () => {
@@ -73,7 +74,7 @@ function send_pieces(worker, input, live, on_failed_read, follows)
             if (!buffer)
                 read(at, expected);
             else
-                worker.postMessage({kind: 'piece', at, bytes: new Uint8Array(buffer)}, [buffer]);
+                give(at, buffer);
         });
     };
     for (let piece = 0; piece < pieces_ahead; ++piece)

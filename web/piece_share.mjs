@@ -10,7 +10,7 @@ export function make_piece_share(keep)
 {
     const kept = new Map();     // the leader done with them, the follower not yet asking
     const waiting = new Map();  // asked for by the follower, the leader not yet done with them
-    const passed = new Set();   // done with by the leader and not kept
+    let leader_next = 0;        // the leader is done with every piece before this
     let follower_next = 0;      // the follower has asked for every piece before this
     let leading = true;
 
@@ -18,14 +18,13 @@ export function make_piece_share(keep)
         // The leader is done with the piece at at, bytes, an ArrayBuffer.
         done_with(at, bytes)
         {
+            leader_next = at + 1;
             const wake = waiting.get(at);
             if (wake) {
                 waiting.delete(at);
                 wake(bytes);
             } else if (at >= follower_next && kept.size < keep) {
                 kept.set(at, bytes);
-            } else {
-                passed.add(at);
             }
         },
         // The leader reads no more; whatever the follower waits for, it reads itself.
@@ -46,7 +45,7 @@ export function make_piece_share(keep)
                 kept.delete(at);
                 return Promise.resolve(bytes);
             }
-            if (!leading || passed.has(at))
+            if (!leading || at < leader_next)
                 return Promise.resolve(null);
             // The leader, the faster, will be done with it soon.
             return new Promise((wake) => waiting.set(at, wake));

@@ -124,8 +124,8 @@ export function start_run(parts, input, what, note = '')
 
     // Why the report says what it says: a second worker reads the input
     // again through the program's own explanation, taking the pieces read
-    // for the program from share, if any. It is shown once the program's
-    // output is and it is asked for.
+    // for the program from share, if any. It is shown once it has ended
+    // and shown() says that the program's output is shown.
     function explain(share)
     {
         const store = new_store();
