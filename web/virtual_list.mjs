@@ -109,12 +109,15 @@ export function make_virtual_list(view, space, drawn)
         move_to(top_row + whole);
     }, {passive: false});
     // A box of another size holds other rows, and may need no sideways scroll.
-    new ResizeObserver(() => {
+    // Redrawn in the next frame: redrawn while the browser tells of sizes, the
+    // rows may change the box's size again, which the browser reports as an
+    // error of the page.
+    new ResizeObserver(() => requestAnimationFrame(() => {
         if (!rows)
             return;
         widest = 0;
         move_to(top_row);
-    }).observe(view);
+    })).observe(view);
 
     return {
         // Shows new rows from the first, or, with none, what is said instead.
