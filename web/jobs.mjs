@@ -4,9 +4,12 @@ import {add_piece} from './store.mjs';
 
 // The input goes to the worker a piece at a time, read while the program
 // runs on the pieces before: a few ahead, and one more each time the
-// program takes one.
+// program takes one. The first pieces are small, so that the program starts
+// soon; each is then as large as all before it, up to piece_size, so that
+// the later ones start at whole multiples of it.
+const first_piece = 1 << 20;
 const piece_size = 1 << 23;
-const pieces_ahead = 2;
+const pieces_ahead = 4;
 
 // A worker runs once. The next one is started before it is needed, so that
 // its program is ready when the input comes; cannot_run(reason) is told if
@@ -50,7 +53,7 @@ function send_pieces(worker, input, live, on_failed_read, follows)
         // WebKit reads bytes cut from the file as NULs, but a text of the
         // piece's last byte is empty once the file no longer reaches it.
         const still_there = () => input.slice(at + expected - 1, at + expected).text();
-        input.slice(at, at + piece_size).arrayBuffer().then(async (buffer) => {
+        input.slice(at, at + expected).arrayBuffer().then(async (buffer) => {
             const whole = buffer.byteLength === expected && (await still_there()).length === 1;
             if (!live())
                 return;
@@ -64,8 +67,8 @@ function send_pieces(worker, input, live, on_failed_read, follows)
         if (!live() || next >= input.size)
             return;
         const at = next;
-        next += piece_size;
-        const expected = Math.min(piece_size, input.size - at);
+        next += Math.min(piece_size, Math.max(first_piece, at));
+        const expected = Math.min(next, input.size) - at;
         if (!follows)
             return read(at, expected);
         follows.ask(at).then((buffer) => {
