@@ -54,13 +54,20 @@ double run(const std::vector<std::string>& argv, const fs::path& dir, const fs::
     return seconds;
 }
 
+// The median of five runs: a run's peak moves by a few pages with where
+// the system happens to place things.
 long peak_kib(const std::string& cfacts, const fs::path& dir, const fs::path& output)
 {
     fs::path result = output.parent_path() / "peak";
-    run({PEAK_MEMORY_PROGRAM, result.string(), cfacts}, dir, output);
-    long kib = 0;
-    std::ifstream(result) >> kib;
-    return kib;
+    std::vector<long> peaks;
+    for (int round = 0; round < 5; ++round) {
+        run({PEAK_MEMORY_PROGRAM, result.string(), cfacts}, dir, output);
+        long kib = 0;
+        std::ifstream(result) >> kib;
+        peaks.push_back(kib);
+    }
+    std::sort(peaks.begin(), peaks.end());
+    return peaks[2];
 }
 
 double median(std::vector<double> values)
@@ -139,16 +146,32 @@ comparison compare(const std::vector<std::string>& subject, const std::vector<st
     return {median(subject_times), median(baseline_times), median(ratios), ratios};
 }
 
+// A target of 0 is none: the row is there to be compared with others.
 void print_row(const char* what, const char* against, const comparison& c, double target)
 {
-    char verdict[32];
-    std::snprintf(verdict, sizeof verdict, "<= %.2f %s", target,
-                  c.ratio_median <= target ? "met" : "missed");
+    char verdict[32] = "none";
+    if (target > 0)
+        std::snprintf(verdict, sizeof verdict, "<= %.2f %s", target,
+                      c.ratio_median <= target ? "met" : "missed");
     std::printf("| %-28s | %-12s | %9.2f ms | %9.2f ms | %6.2f | %-14s |", what, against,
                 c.subject_median * 1e3, c.baseline_median * 1e3, c.ratio_median, verdict);
     for (double ratio : c.ratios)
         std::printf(" %.2f", ratio);
     std::printf("\n");
+}
+
+// The lines cfacts stores from the input in dir, which has no line too long
+// to store: those its echo numbers.
+int lines_stored(const std::string& cfacts, const fs::path& dir, const fs::path& output)
+{
+    run({cfacts}, dir, output);
+    std::ifstream echo(output, std::ios::binary);
+    int stored = 0;
+    for (std::string line; std::getline(echo, line);) {
+        std::size_t digits = line.find_first_not_of("0123456789");
+        stored += digits > 0 && digits != std::string::npos && line[digits] == '-';
+    }
+    return stored;
 }
 
 }  // namespace
@@ -195,6 +218,11 @@ int main(int argc, char** argv)
     print_row("300 lines of C (start-up)", "cat",
               compare({cfacts}, {"cat", source_in(realistic)}, realistic, nowhere, start_up_rounds),
               1.0);
+    // What the table's layout alone costs: its pages touched as cfacts touches them.
+    const std::string stored = std::to_string(lines_stored(cfacts, realistic, output));
+    print_row("the table alone (start-up)", "/bin/true",
+              compare({TABLE_FLOOR_PROGRAM, stored}, {"/bin/true"}, realistic, nowhere, start_up_rounds),
+              0);
 
     std::printf("\npeak resident memory of cfacts\n\n| %-28s | %9s |\n", "input", "peak");
     std::printf("|------------------------------|-----------|\n");
