@@ -129,14 +129,18 @@ export function make_hand_over({download, report, save, note, status})
             download.disabled = true;
             report.hidden = save.hidden = note.hidden = true;
         },
-        // The output of a run that has ended; made into one file at once, so
-        // that a click hands it over without waiting.
-        offer(ended)
+        // The output of a run that has ended; made into one file soon, so
+        // that a click hands it over without waiting. Making it holds the
+        // page up for a moment (0.4 s for 71 MB in WebKitGTK), so it waits
+        // for after, if given, a promise that settles once nothing else
+        // needs the page, such as an explanation being worked out, and for
+        // the output to be shown.
+        offer(ended, after = null)
         {
             run = ended;
             file = making = null;
             download.disabled = false;
-            make_file(ended);
+            Promise.resolve(after).then(() => setTimeout(() => run === ended && make_file(ended)));
         },
         // What to advise when the output cannot be had another way.
         advice: () => file ? 'download it instead' : !save.hidden ? 'save it as a file instead' : 'download the report alone',

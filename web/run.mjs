@@ -93,7 +93,7 @@ export function start_run(parts, input, what, note = '')
             report.setAttribute('tabindex', '0');
         copy.disabled = false;
         explaining?.shown();
-        hand_over.offer(run);
+        hand_over.offer(run, explaining?.settled);
         if (exit_status === 0) {
             status.show('Done: ' + what + ', ' + size_text(store.size) + ' of output.' + note);
         } else if (read_failed) {
@@ -125,15 +125,19 @@ export function start_run(parts, input, what, note = '')
     // Why the report says what it says: a second worker reads the input
     // again through the program's own explanation, taking the pieces read
     // for the program from share, if any. It is shown once it has ended
-    // and shown() says that the program's output is shown.
+    // and shown() says that the program's output is shown; settled
+    // settles then, or when it is dropped.
     function explain(share)
     {
         const store = new_store();
         let ended = null;
         let asked = false;
+        let settle;
+        const settled = new Promise((resolve) => { settle = resolve; });
         const show = () => {
             if (!ended || !asked)
                 return;
+            settle();
             const {status: exit_status, errors, read_failed, reason} = ended;
             if (reason !== undefined || exit_status !== 0 || read_failed)
                 return explanation.failed(reason ?? (read_failed ? 'the file changed while it was read'
@@ -159,7 +163,12 @@ export function start_run(parts, input, what, note = '')
         });
         run.jobs.push(job);
         return {
-            drop: job.stop,
+            drop()
+            {
+                job.stop();
+                settle();
+            },
+            settled,
             shown()
             {
                 asked = true;
