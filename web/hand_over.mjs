@@ -131,10 +131,9 @@ export function make_hand_over({download, report, save, note, status})
         },
         // The output of a run that has ended; made into one file soon, so
         // that a click hands it over without waiting. Making it holds the
-        // page up for a moment (0.4 s for 71 MB in WebKitGTK), so it waits
-        // for after, if given, a promise that settles once nothing else
-        // needs the page, such as an explanation being worked out, and for
-        // the output to be shown.
+        // page up for a moment (0.4 s for 71 MB in WebKitGTK), so it is made
+        // once the output has been shown and after, if given, has settled:
+        // a promise of the end of other work that needs the page meanwhile.
         offer(ended, after = null)
         {
             run = ended;
