@@ -54,27 +54,26 @@ double run(const std::vector<std::string>& argv, const fs::path& dir, const fs::
     return seconds;
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 // The median of five runs: a run's peak moves by a few pages with where
 // the system happens to place things.
 long peak_kib(const std::string& cfacts, const fs::path& dir, const fs::path& output)
 {
     fs::path result = output.parent_path() / "peak";
-    std::vector<long> peaks;
+    std::vector<double> peaks;
     for (int round = 0; round < 5; ++round) {
         run({PEAK_MEMORY_PROGRAM, result.string(), cfacts}, dir, output);
         long kib = 0;
         std::ifstream(result) >> kib;
         peaks.push_back(kib);
     }
-    std::sort(peaks.begin(), peaks.end());
-    return peaks[2];
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    return static_cast<long>(median(peaks));
 }
 
 fs::path make_input(const fs::path& root, const char* name, const std::string& text)

@@ -33,7 +33,6 @@ export function make_workers(source, cannot_run)
         },
         // Makes the next one ready.
         ready_next() { spare ??= start(); },
-        fresh: start,
     };
 }
 
