@@ -59,22 +59,47 @@ bool is_terminal(std::FILE* stream)
 #if defined(__wasm_simd128__)
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
-#include <wasm_simd128.h>
+namespace {
+
+// The compiler's own vectors: it picks the instructions for them.
+using bytes16 = unsigned char __attribute__((vector_size(16)));
+using halves = std::uint64_t __attribute__((vector_size(16)));
+
+bool any(bytes16 equal)
+{
+    halves found = (halves)equal;
+    return (found[0] | found[1]) != 0;
+}
+
+// The first of sixteen bytes that equal marks, one at least; the browser's
+// machine is little-endian, so the lowest bits are the first bytes.
+const unsigned char* first(const unsigned char* at, bytes16 equal)
+{
+    halves found = (halves)equal;
+    return found[0] ? at + __builtin_ctzll(found[0]) / 8 : at + 8 + __builtin_ctzll(found[1]) / 8;
+}
+
+}  // namespace
 
 // The C library of the browser build searches a byte at a time, and the
-// reader's searches are most of its work: sixteen bytes a step here.
+// reader's searches are most of its work: 32 bytes a step here.
 extern "C" void* memchr(const void* bytes, int c, std::size_t n)
 {
     const unsigned char* at = static_cast<const unsigned char*>(bytes);
-    const v128_t wanted = wasm_i8x16_splat(static_cast<signed char>(c));
-    for (; n >= 16; n -= 16, at += 16) {
-        int found = wasm_i8x16_bitmask(wasm_i8x16_eq(wasm_v128_load(at), wanted));
-        if (found)
-            return const_cast<unsigned char*>(at + __builtin_ctz(found));
+    const unsigned char wanted = static_cast<unsigned char>(c);
+    for (; n >= 32; n -= 32, at += 32) {
+        bytes16 low, high;
+        std::memcpy(&low, at, 16);
+        std::memcpy(&high, at + 16, 16);
+        bytes16 in_low = low == wanted, in_high = high == wanted;
+        if (any(in_low | in_high))
+            return const_cast<unsigned char*>(any(in_low) ? first(at, in_low) : first(at + 16, in_high));
     }
     for (; n > 0; --n, ++at)
-        if (*at == static_cast<unsigned char>(c))
+        if (*at == wanted)
             return const_cast<unsigned char*>(at);
     return nullptr;
 }
