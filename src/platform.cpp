@@ -1,5 +1,5 @@
-// The platform's side of file identity and terminals; nothing else in
-// cfacts needs more than the C library.
+// The platform's side of file identity and terminals, and the browser
+// build's byte search; nothing else in cfacts needs more than the C library.
 #include "platform.h"
 
 #ifdef _WIN32
