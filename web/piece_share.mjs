@@ -10,7 +10,7 @@ export function make_piece_share(keep)
 {
     const kept = new Map();     // the leader done with them, the follower not yet asking
     const waiting = new Map();  // asked for by the follower, the leader not yet done with them
-    let leader_next = 0;        // the leader is done with every piece before this
+    let leader_next = 0;        // the leader is done with every piece that starts before this
     let follower_next = 0;      // the follower has asked for every piece before this
     let leading = true;
 
