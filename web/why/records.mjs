@@ -1,7 +1,7 @@
 // The explanation's records, as web/explain.cpp writes them: one for each
 // piece of the input, then a short summary that says where the records it
 // speaks of are, so that a figure is explained from the summary alone.
-import {bytes_of, find_byte} from './store.mjs';
+import {bytes_of, find_byte} from '../page/store.mjs';
 
 const decoder = new TextDecoder();
 const tab = 9;

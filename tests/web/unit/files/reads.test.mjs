@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {batch_reader} from '../../../web/file_reads.mjs';
+import {batch_reader} from '../../../../web/files/reads.mjs';
 
 const text = (buffer) => new TextDecoder().decode(buffer);
 

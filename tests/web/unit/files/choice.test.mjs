@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {choose_files, entries_of_list, is_source} from '../../../web/file_choice.mjs';
+import {choose_files, entries_of_list, is_source} from '../../../../web/files/choice.mjs';
 
 test('a source is named .c, .h, .cpp, .cc, .cxx or .hpp, in any case', () => {
     for (const [name, expected] of [

@@ -3,8 +3,8 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {make_row_index} from '../../../web/rows.mjs';
-import {add_piece, bytes_of, new_store} from '../../../web/store.mjs';
+import {make_row_index} from '../../../../web/page/rows.mjs';
+import {add_piece, bytes_of, new_store} from '../../../../web/page/store.mjs';
 
 // The store of text in pieces of piece_size bytes.
 function stored(text, piece_size = 7)

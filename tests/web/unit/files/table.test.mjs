@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {columns, compare_by, figure_names, table_csv, table_json} from '../../../web/file_table.mjs';
+import {columns, compare_by, figure_names, table_csv, table_json} from '../../../../web/files/table.mjs';
 
 const figures = (lines, curly) => [lines, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, curly, 0, 0, 0, 0, 0];
 const rows = [

@@ -9,9 +9,9 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {count, explain_figure, number, read_row, signed} from '../../../web/figures.mjs';
-import {line_name, piece_record, read_summary} from '../../../web/records.mjs';
-import {add_piece, new_store} from '../../../web/store.mjs';
+import {count, explain_figure, number, read_row, signed} from '../../../../web/why/figures.mjs';
+import {line_name, piece_record, read_summary} from '../../../../web/why/records.mjs';
+import {add_piece, new_store} from '../../../../web/page/store.mjs';
 
 const names = ['lines', 'void_functions', 'int_functions', 'float_functions', 'printf_calls', 'scanf_calls',
                'fscanf_calls', 'fgets_calls', 'fputs_calls', 'puts_calls', 'gets_calls', 'curly_balance',
