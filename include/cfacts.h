@@ -58,9 +58,24 @@ struct piece_seen {
 };
 using piece_watcher = void (*)(void* context, const piece_seen* piece);
 
-// From now on the reader tells watcher of every piece it takes; a null
-// watcher, as at start, is told nothing.
-void watch_pieces(piece_watcher watcher, void* context);
+// A reader's blocks of input and of echo, for reading more than one file
+// at a time; over 128 KiB.
+struct line_reader;
+line_reader* make_line_reader();  // null when there is no memory for one
+void free_line_reader(line_reader* reader);
+
+// How a reading ended: the errno of the read of the input that failed and
+// of the write of the echo that failed, each 0 when none did.
+struct reading_end {
+    int read_error;
+    int write_error;
+};
+
+// read_lines's work with reader, telling watcher (when not null) of every
+// piece it takes and echoing to echo unless it is null. A failed read or
+// write ends it, and is told in what it returns, not on standard error.
+reading_end read_source(line_reader* reader, std::FILE* in, std::FILE* echo, s2* table, int* lines,
+                        piece_watcher watcher, void* context);
 
 // Adds what entries 0 to window_entries - 1 of table hold to the counters.
 void chk(const s2* table, int* int_functions, int* curve_balance, int* printf_calls,

@@ -12,6 +12,8 @@ const char* dropped_because(piece_fate fate);
 
 // Reads in as the program does, its output (the echo, then the report)
 // going to echo, and writes to out, a record a line, fields apart by spaces.
+// A failed read of in or write of echo ends it, told in what it returns;
+// then the summary is not written.
 // First a record for each piece of the input, from byte 0 (past
 // listed_bytes of them, only for examined pieces):
 //   p FATE HELD LINE PART ECHO B6 \t TEXT
@@ -76,6 +78,6 @@ const char* dropped_because(piece_fate fate);
 //                        or else its words (the line less its tab and
 //                        trailing spaces)
 //   z AT                 where the summary starts
-void explain(std::FILE* in, std::FILE* echo, std::FILE* out, unsigned long long listed_bytes);
+reading_end explain(std::FILE* in, std::FILE* echo, std::FILE* out, unsigned long long listed_bytes);
 
 #endif

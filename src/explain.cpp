@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 #include "figures.h"
@@ -545,7 +546,7 @@ void print_pieces(record_writer* w, const reading* r, int examined)
 
 const char* dropped_because(piece_fate fate) { return reasons[fate]; }
 
-void explain(std::FILE* in, std::FILE* echo, std::FILE* out, unsigned long long listed_bytes)
+reading_end explain(std::FILE* in, std::FILE* echo, std::FILE* out, unsigned long long listed_bytes)
 {
     static s2 table[table_entries];
     static tally total;
@@ -575,9 +576,12 @@ void explain(std::FILE* in, std::FILE* echo, std::FILE* out, unsigned long long 
         r.listed_holding[kind] = 0;
         r.listing_full[kind] = false;
     }
-    watch_pieces(record_piece, &r);
-    read_lines(in, echo, table, &total.lines);
-    watch_pieces(nullptr, nullptr);
+    static line_reader* reader = make_line_reader();
+    if (!reader)
+        return {ENOMEM, 0};
+    reading_end end = read_source(reader, in, echo, table, &total.lines, record_piece, &r);
+    if (end.read_error || end.write_error)
+        return end;
 
     unsigned long long summary_at = place(&w);
     int examined = std::min(total.lines, window_entries);
@@ -606,4 +610,5 @@ void explain(std::FILE* in, std::FILE* echo, std::FILE* out, unsigned long long 
     put_field(&w, static_cast<long long>(summary_at));
     put(&w, '\n');
     hand_on(&w);
+    return {0, 0};
 }

@@ -6,6 +6,7 @@
 // keeps files.
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 #include <emscripten.h>
@@ -129,8 +130,10 @@ extern "C" int cfacts_explain()
     std::FILE* echo = nowhere();
     if (!opened({in, out, echo}))
         return 1;
-    explain(in, echo, out, 1ull << 28);
+    reading_end end = explain(in, echo, out, 1ull << 28);
+    if (end.read_error)
+        std::fprintf(stderr, "cfacts: cannot read: %s\n", std::strerror(end.read_error));
     std::fclose(echo);
     std::fclose(in);
-    return std::fclose(out) == 0 ? 0 : 1;
+    return std::fclose(out) == 0 && !end.read_error ? 0 : 1;
 }
