@@ -70,28 +70,49 @@ constexpr std::array<std::array<char, 4>, text_size> make_small_numbers()
 }
 constexpr std::array<std::array<char, 4>, text_size> small_numbers = make_small_numbers();
 
-// A field: a space, then n in decimal.
+char* write_digits(char* to, long long n)
+{
+    if (n < 0)
+        *to++ = '-';
+    unsigned long long rest = n < 0 ? 0 - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    char* end = to + 1;
+    for (unsigned long long left = rest / 10; left; left /= 10)
+        ++end;
+    for (char* at = end; at != to; rest /= 10)
+        *--at = static_cast<char>('0' + rest % 10);
+    return end;
+}
+
+// Writes n in decimal at to; returns where it ends. The numbers of a
+// record are most often places in a line, ready made.
+char* write_number(char* to, long long n)
+{
+    if (n >= 0 && n < text_size) {
+        std::memcpy(to, small_numbers[n].data() + 1, 3);
+        return to + small_numbers[n][0];
+    }
+    return write_digits(to, n);
+}
+
+// A field: a space, then n.
 void put_field(record_writer* w, long long n)
 {
     make_room(w, 24);
     char* to = w->bytes + w->used;
     *to++ = ' ';
-    if (n >= 0 && n < text_size) {
-        std::memcpy(to, small_numbers[n].data() + 1, 3);
-        w->used += 1 + small_numbers[n][0];
-        return;
+    w->used = static_cast<std::size_t>(write_number(to, n) - w->bytes);
+}
+
+// Fields of places in a line, at most text_size of them: many to a record,
+// so written straight into the buffer.
+void put_places(record_writer* w, const int* places, int count)
+{
+    make_room(w, 5 * static_cast<std::size_t>(count));
+    char* to = w->bytes + w->used;
+    for (int i = 0; i < count; ++i) {
+        *to++ = ' ';
+        to = write_number(to, places[i]);
     }
-    if (n < 0)
-        *to++ = '-';
-    unsigned long long rest = n < 0 ? 0 - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
-    char digits[20];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest);
-    while (count)
-        *to++ = digits[--count];
     w->used = static_cast<std::size_t>(to - w->bytes);
 }
 
@@ -247,7 +268,8 @@ void record_piece(void* context, const piece_seen* piece)
         return;
     }
     // The whole record in one block, so that a PART waiting to say 1 stays
-    // in it until the next piece's record.
+    // in it until the next piece's record; written straight into it, as
+    // the pieces are millions.
     make_room(w, piece->length + 160);
     unsigned long long at = place(w);
     if (examined) {
@@ -262,22 +284,34 @@ void record_piece(void* context, const piece_seen* piece)
     }
     if (any)
         list_holder(r, piece, held, at);
+    char* to = w->bytes + w->used;
     // The fate and whether a dropped piece held a bracket stand at fixed
     // places, so that most records need not be read further.
-    const char head[] = {'p', ' ', static_cast<char>('0' + piece->fate), ' ', any ? '1' : '0'};
-    put_text(w, head, sizeof head);
-    put_field(w, static_cast<long long>(line));
+    const char head[] = {'p', ' ', static_cast<char>('0' + piece->fate), ' ', any ? '1' : '0', ' '};
+    std::memcpy(to, head, sizeof head);
+    to = write_number(to + sizeof head, static_cast<long long>(line));
+    *to++ = ' ';
     // Pieces are numbered from 1 when a line has more than one, from the
     // first; a line read whole has none.
     if (part == 0 && !ends_line)
-        r->first_part_at = static_cast<long long>(w->used + 1);
-    put_field(w, static_cast<long long>(part == 0 ? 0 : part + 1));
-    put_field(w, piece->line);
-    for (std::size_t count : held)
-        put_field(w, static_cast<long long>(count));
-    put(w, '\t');
-    put_text(w, piece->bytes, piece->length - ends_line);
-    put(w, '\n');
+        r->first_part_at = to - w->bytes;
+    to = write_number(to, static_cast<long long>(part == 0 ? 0 : part + 1));
+    *to++ = ' ';
+    to = write_number(to, piece->line);
+    if (any) {
+        for (std::size_t count : held) {
+            *to++ = ' ';
+            to = write_number(to, static_cast<long long>(count));
+        }
+    } else {
+        std::memcpy(to, " 0 0 0 0 0 0", 12);
+        to += 12;
+    }
+    *to++ = '\t';
+    std::memcpy(to, piece->bytes, piece->length - ends_line);
+    to += piece->length - ends_line;
+    *to++ = '\n';
+    w->used = static_cast<std::size_t>(to - w->bytes);
 }
 
 struct span {
@@ -334,10 +368,15 @@ void print_spans(record_writer* w, char kind, int echo, int figure, span* spans,
     if (count == 0)
         return;
     start_record(w, kind, echo, figure);
+    make_room(w, 10 * static_cast<std::size_t>(count));
+    char* to = w->bytes + w->used;
     for (int i = 0; i < count; ++i) {
-        put_field(w, spans[i].from);
-        put_field(w, spans[i].to);
+        *to++ = ' ';
+        to = write_number(to, spans[i].from);
+        *to++ = ' ';
+        to = write_number(to, spans[i].to);
     }
+    w->used = static_cast<std::size_t>(to - w->bytes);
     put(w, '\n');
 }
 
@@ -346,8 +385,7 @@ void print_places(record_writer* w, char kind, int echo, int bracket_kind, const
     if (count == 0)
         return;
     start_record(w, kind, echo, bracket_kind);
-    for (int i = 0; i < count; ++i)
-        put_field(w, places[i]);
+    put_places(w, places, count);
     put(w, '\n');
 }
 
