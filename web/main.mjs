@@ -1,14 +1,14 @@
 // The page: its parts made and joined, and the ways an input comes in.
-import {copy_output} from './copy.mjs';
-import {make_explain_view} from './explain_view.mjs';
-import {drop_contents, entries_of_drop, entries_of_list, holds_folder} from './file_choice.mjs';
-import {make_files_view} from './files_view.mjs';
-import {make_hand_over} from './hand_over.mjs';
-import {make_workers} from './jobs.mjs';
-import {start_run} from './run.mjs';
-import {make_soon} from './schedule.mjs';
-import {make_status} from './status.mjs';
-import {make_virtual_list} from './virtual_list.mjs';
+import {copy_output} from './page/copy.mjs';
+import {make_explain_view} from './why/explain_view.mjs';
+import {drop_contents, entries_of_drop, entries_of_list, holds_folder} from './files/choice.mjs';
+import {make_files_view} from './files/view.mjs';
+import {make_hand_over} from './page/hand_over.mjs';
+import {make_workers} from './page/jobs.mjs';
+import {start_run} from './page/run.mjs';
+import {make_soon} from './page/schedule.mjs';
+import {make_status} from './page/status.mjs';
+import {make_virtual_list} from './page/virtual_list.mjs';
 
 const by_id = (id) => document.getElementById(id);
 const status = make_status(by_id('status'), by_id('announcer'));

@@ -13,9 +13,9 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {test} from 'node:test';
 
-import {explain_figure, read_row} from '../../web/figures.mjs';
-import {piece_record, read_summary} from '../../web/records.mjs';
-import {add_piece, new_store} from '../../web/store.mjs';
+import {explain_figure, read_row} from '../../web/why/figures.mjs';
+import {piece_record, read_summary} from '../../web/why/records.mjs';
+import {add_piece, new_store} from '../../web/page/store.mjs';
 
 const input = 'int a, b;\nprintf("%d", a);\n  x = 1;\n{\n';
 

@@ -1,7 +1,7 @@
 // A run of the program over many files: a few workers, each running one
 // file at a time and taking the next as it ends one; the program is
 // compiled once, by the first, and handed to the others.
-import {batch_reader} from './file_reads.mjs';
+import {batch_reader} from './reads.mjs';
 
 // A file goes to its worker a piece at a time, a piece ahead of the program.
 const piece_size = 1 << 23;
@@ -35,7 +35,7 @@ function piece_sender(worker, id, entry, live, read_whole)
     };
 }
 
-// make_worker() starts a worker of a table of many files (file_runner.mjs);
+// make_worker() starts a worker of a table of many files (worker/file_runner.mjs);
 // entries are the files with their paths; module, the program compiled by
 // a run before, if any, else the first worker compiles it and on.module is
 // told it. on.row(row) is told of each

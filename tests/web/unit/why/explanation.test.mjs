@@ -9,9 +9,9 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {count, explain_figure, number, read_row, signed} from '../../../web/figures.mjs';
-import {line_name, piece_record, read_summary} from '../../../web/records.mjs';
-import {add_piece, new_store} from '../../../web/store.mjs';
+import {count, explain_figure, number, read_row, signed} from '../../../../web/why/figures.mjs';
+import {line_name, piece_record, read_summary} from '../../../../web/why/records.mjs';
+import {add_piece, new_store} from '../../../../web/page/store.mjs';
 
 // The figures as the C++ lists them: each its sort (0 lines, 1 count, 2
 // balance, 3 total), its kind of bracket, whether it is a declaration and

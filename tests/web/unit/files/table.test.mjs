@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {columns, compare_by, figure_names, table_csv, table_json} from '../../../web/file_table.mjs';
+import {columns, compare_by, figure_names, table_csv, table_json} from '../../../../web/files/table.mjs';
 
 const figures = (lines, curly) => [lines, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, curly, 0, 0, 0, 0, 0];
 const rows = [
@@ -37,16 +37,30 @@ test('rows sort by any column, both ways, rows without a value last, equal ones 
         assert.deepEqual(order(name, descending), expected, `${name}${descending ? ', descending' : ''}`);
 });
 
+// The header as the report words its figures, quoted where they hold a quote.
+const header = 'path,size (bytes),Total num of lines,Total built in functions used,Total num of variables used,' +
+    '"Total number of ""void"" fuctions","Total number of ""integer"" fuctions","Total number of ""float"" fuctions",' +
+    '"Total number of ""printf"" function","Total number of ""scanf"" function","Total number of ""fscanf"" function",' +
+    '"Total number of ""fgets"" function","Total number of ""fputs"" function","Total number of ""puts"" function",' +
+    '"Total number of ""gets"" function",curly brackets,curve brackets,long brackets,' +
+    'the num of floats variables used are,the num of int variables used are,the num of char variables used are,problem';
+
 test('the CSV has a header row, quotes where a field needs them and CR LF after each record', () => {
-    const header = columns.map((each) => each.name).map((name) => name.includes('"') ? '"' + name.replaceAll('"', '""') + '"' : name);
     const zeros = ',0,0,0,0,0,0,0,0,0,0,0,0';
     assert.equal(table_csv(rows.slice(1, 3)),
-                 '\ufeff' + header.join(',') + '\r\n' +
+                 '\ufeff' + header + '\r\n' +
                  '"a/say ""hi"", twice.c",7,1' + zeros + ',-2,0,0,0,0,0,\r\n' +
                  'c/gone.c,9,,,,,,,,,,,,,,,,,,,,it cannot be read: gone\r\n');
-    assert.equal(table_csv([{index: 0, path: 'two\nlines\r.c', size: 0, figures: null, problem: 'x'}]).split('\r\n')[1],
-                 '"two\nlines\r.c",0,,,,,,,,,,,,,,,,,,,,x');
-    assert.ok(header.includes('"Total number of ""void"" fuctions"'));
+});
+
+test('a field is quoted when it holds a comma, a quote, a CR or an LF, each alone', () => {
+    for (const [path, field] of [
+        ['plain.c', 'plain.c'], ['a,b.c', '"a,b.c"'], ['a"b.c', '"a""b.c"'], ['a\rb.c', '"a\rb.c"'],
+        ['a\nb.c', '"a\nb.c"'], ['two\nlines\r.c', '"two\nlines\r.c"'], ['a b;\t.c', 'a b;\t.c'],
+    ]) {
+        const csv = table_csv([{index: 0, path, size: 0, figures: null, problem: 'x'}]);
+        assert.equal(csv, '\ufeff' + header + '\r\n' + field + ',0,,,,,,,,,,,,,,,,,,,,x\r\n', JSON.stringify(path));
+    }
 });
 
 test('the JSON has an object a row, keyed by the columns, without the values a row lacks', () => {

@@ -3,8 +3,8 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {make_row_index} from '../../../web/rows.mjs';
-import {add_piece, bytes_of, new_store} from '../../../web/store.mjs';
+import {make_row_index} from '../../../../web/page/rows.mjs';
+import {add_piece, bytes_of, new_store} from '../../../../web/page/store.mjs';
 
 // The store of text in pieces of piece_size bytes.
 function stored(text, piece_size = 7)
@@ -62,6 +62,22 @@ test('rows of 4096 bytes of a 5,000-byte line of two-byte characters, one byte i
     const rows = rows_of(stored(text, 4000), Buffer.byteLength(text), 4096);
     assert.deepEqual(rows, ['x' + 'é'.repeat(2047), 'é'.repeat(453)]);
     assert.ok(!rows.join('').includes('\ufffd'));
+});
+
+test('a line of exactly longest bytes is one row, its newline no row of its own', () => {
+    // The echo's rows are 4,096 bytes at most: a line of 4,096 is one row,
+    // one of 4,097 is two (4,096 and 1), one of 8,192 two of 4,096.
+    for (const [length, expected] of [[4095, [4095]], [4096, [4096]], [4097, [4096, 1]], [8192, [4096, 4096]]]) {
+        const text = 'a'.repeat(length) + '\nnext\n';
+        for (const piece_size of [7, 4096, 1 << 20]) {
+            const rows = rows_of(stored(text, piece_size), text.length, 4096);
+            assert.deepEqual(rows.map((row) => row.length), [...expected, 4], `a line of ${length}, pieces of ${piece_size}`);
+            assert.equal(rows.at(-1), 'next');
+        }
+        // The same line last, with and without its newline.
+        for (const last of ['a'.repeat(length) + '\n', 'a'.repeat(length)])
+            assert.deepEqual(rows_of(stored(last), last.length, 4096).map((row) => row.length), expected, `${length} last`);
+    }
 });
 
 test('indexing a slice at a time finds the same rows', () => {

@@ -4,6 +4,20 @@
 // made of many files is read in one. A batch that cannot be read whole is
 // read again file by file, so that only a file that cannot be read says so.
 
+// The batch that starts at entries[first] ends before the index returned:
+// at most batch_files files of at most largest bytes each, and batch_bytes
+// in all unless its first file alone is more; it is empty when that file is
+// larger than largest.
+export function batch_end(entries, first, largest, batch_files, batch_bytes)
+{
+    let end = first;
+    let bytes = 0;
+    while (end < entries.length && end - first < batch_files && entries[end].size <= largest &&
+           (end === first || bytes + entries[end].size <= batch_bytes))
+        bytes += entries[end++].size;
+    return end;
+}
+
 // entries are the files with their sizes when chosen; read(id) gives a
 // promise of the bytes of entries[id] (whose size is at most largest), an
 // ArrayBuffer that is the caller's own. Files are meant to be asked for in
@@ -16,15 +30,13 @@ export function batch_reader(entries, largest, {batch_files = 128, batch_bytes =
     const read_alone = (id) => entries[id].file.arrayBuffer();
     const plan_batch = () => {
         const first = planned;
-        let bytes = 0;
-        while (planned < entries.length && planned - first < batch_files && entries[planned].size <= largest &&
-               (planned === first || bytes + entries[planned].size <= batch_bytes))
-            bytes += entries[planned++].size;
+        planned = batch_end(entries, first, largest, batch_files, batch_bytes);
         if (planned === first) {
             ++planned;  // read by its pieces, not here
             return;
         }
         const members = entries.slice(first, planned);
+        const bytes = members.reduce((sum, entry) => sum + entry.size, 0);
         const whole = new Blob(members.map((entry) => entry.file)).arrayBuffer()
             .then((buffer) => buffer.byteLength === bytes ? buffer : null, () => null);
         let at = 0;

@@ -1,10 +1,10 @@
 // One run of the program on an input, from choosing it to its output shown
 // and offered, then explained. A new input ends the run before it: nothing
 // its workers say after that is looked at.
-import {read_row, unlisted_note} from './figures.mjs';
+import {read_row, unlisted_note} from '../why/figures.mjs';
 import {start_job} from './jobs.mjs';
 import {make_piece_share} from './piece_share.mjs';
-import {piece_record, read_summary} from './records.mjs';
+import {piece_record, read_summary} from '../why/records.mjs';
 import {make_row_index} from './rows.mjs';
 import {in_slices} from './schedule.mjs';
 import {bytes_of, new_store, size_text} from './store.mjs';
@@ -17,7 +17,7 @@ const longest_row = 4096;
 const explain_beside = (navigator.hardwareConcurrency || 1) >= 4;
 const pieces_kept = 4;
 
-// parts: what the page is made of (see main.mjs); the run's input, what it
+// parts: what the page is made of (see web/main.mjs); the run's input, what it
 // is called, and a note to add to its status line.
 export function start_run(parts, input, what, note = '')
 {

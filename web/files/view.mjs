@@ -2,11 +2,11 @@
 // run with its progress and its stop, the rows as they come, sorted by any
 // column, a row chosen shown as a single file is, and the table handed over
 // as CSV and JSON.
-import {choose_files} from './file_choice.mjs';
-import {columns, compare_by, table_csv, table_json} from './file_table.mjs';
-import {start_files_run} from './file_runs.mjs';
-import {hand_over_file} from './hand_over.mjs';
-import {size_text} from './store.mjs';
+import {choose_files} from './choice.mjs';
+import {columns, compare_by, table_csv, table_json} from './table.mjs';
+import {start_files_run} from './runs.mjs';
+import {hand_over_file} from '../page/hand_over.mjs';
+import {size_text} from '../page/store.mjs';
 
 const announce_every = 5000;
 // The table shows this many rows at a time, so that drawing it stays quick

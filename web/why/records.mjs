@@ -2,7 +2,7 @@
 // piece of the input, then a short summary that says where the records it
 // speaks of are, so that a figure is explained from the summary alone. What
 // each figure is, its names and its rule, come in the summary too.
-import {bytes_of, find_byte} from './store.mjs';
+import {bytes_of, find_byte} from '../page/store.mjs';
 
 const decoder = new TextDecoder();
 const tab = 9;

@@ -27,7 +27,8 @@ export function make_row_index(store, end, longest = Infinity)
             if (line_end < at)
                 line_end = find_byte(store, newline, at, end);
             let next = line_end + 1;
-            if (next - at > longest) {
+            // The '\n' is no part of the row: a line of `longest` bytes is one row.
+            if (line_end - at > longest) {
                 next = at + longest;
                 // Back to the first byte of the character cut.
                 for (let back = 0; back < 3 && (byte_at(store, next) & 0xc0) === 0x80; ++back)

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {choose_files, entries_of_list, is_source} from '../../../web/file_choice.mjs';
+import {choose_files, entries_of_drop, entries_of_list, is_source} from '../../../../web/files/choice.mjs';
 
 test('a source is named .c, .h, .cpp, .cc, .cxx or .hpp, in any case', () => {
     for (const [name, expected] of [
@@ -38,4 +38,34 @@ test('files of a folder are named by their path in it, with their size when chos
                    {name: 'p.c', webkitRelativePath: 'class/bob/p.c', size: 4}, {name: 'q.c', webkitRelativePath: '', size: 0}];
     assert.deepEqual(entries_of_list(files).map(({path, in_folder, size}) => [path, in_folder, size]),
                      [['class/ann/p.c', true, 3], ['class/bob/p.c', true, 4], ['q.c', false, 0]]);
+});
+
+// A drop's entries as a browser gives them: a file's, and a folder's, whose
+// reader hands over its entries a batch at a time, then none.
+const file_entry = (full_path) => {
+    const name = full_path.split('/').at(-1);
+    return {isFile: true, isDirectory: false, name, fullPath: full_path, file: (got) => got(file(name))};
+};
+const folder_entry = (full_path, ...batches) => ({
+    isFile: false, isDirectory: true, name: full_path.split('/').at(-1), fullPath: full_path,
+    createReader: () => {
+        const left = [...batches, []];
+        return {readEntries: (got) => got(left.shift())};
+    },
+});
+
+test('files dropped beside a folder are taken whatever their names; the folder\'s files are filtered, in name order', async () => {
+    const folder = folder_entry('/class', [file_entry('/class/notes.txt'), file_entry('/class/b.c')],
+                                [file_entry('/class/a.c'), folder_entry('/class/x', [file_entry('/class/x/c.h')])]);
+    const contents = [file_entry('/readme.txt'), folder, file_entry('/loose.c')]
+        .map((entry) => ({entry, handle: Promise.resolve(null)}));
+    const {entries, partial} = await entries_of_drop(contents, []);
+    assert.equal(partial, false);
+    assert.deepEqual(entries.map(({path, in_folder}) => [path, in_folder]), [
+        ['readme.txt', false], ['class/a.c', true], ['class/b.c', true], ['class/notes.txt', true], ['class/x/c.h', true],
+        ['loose.c', false],
+    ]);
+    const {taken, left_out} = choose_files(entries);
+    assert.deepEqual(taken.map((entry) => entry.path), ['readme.txt', 'class/a.c', 'class/b.c', 'class/x/c.h', 'loose.c']);
+    assert.equal(left_out, 1);
 });

@@ -5,8 +5,8 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {make_input} from '../../../web/input_pieces.mjs';
-import {make_output} from '../../../web/output_pieces.mjs';
+import {make_input} from '../../../../web/worker/input_pieces.mjs';
+import {make_output} from '../../../../web/worker/output_pieces.mjs';
 
 const bytes = (text) => new TextEncoder().encode(text);
 const text = (array) => array && new TextDecoder().decode(array);

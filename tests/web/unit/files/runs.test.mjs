@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {start_files_run} from '../../../web/file_runs.mjs';
+import {start_files_run} from '../../../../web/files/runs.mjs';
 
 function fake_workers()
 {

@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {add_piece, byte_at, bytes_of, find_byte, new_store, piece_of, size_text} from '../../../web/store.mjs';
+import {add_piece, byte_at, bytes_of, find_byte, new_store, piece_of, size_text} from '../../../../web/page/store.mjs';
 
 const bytes = (text) => new TextEncoder().encode(text);
 const text = (array) => new TextDecoder().decode(array);

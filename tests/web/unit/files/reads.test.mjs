@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {batch_reader} from '../../../web/file_reads.mjs';
+import {batch_end, batch_reader} from '../../../../web/files/reads.mjs';
 
 const text = (buffer) => new TextDecoder().decode(buffer);
 
@@ -20,6 +20,24 @@ test('each file read in a batch gets its own bytes, asked in any order', async (
     assert.equal(text(await read(4)), 'y');
     assert.equal(text(await read(2)), 'x\n');
     assert.equal((await read(1)).byteLength, 0);
+});
+
+test('a batch holds files up to its bound in bytes, the file that would pass it left to the next', () => {
+    const sized = (...sizes) => sizes.map((size) => ({size}));
+    // largest, batch_files and batch_bytes; the files' sizes; where the batch starts and where it ends.
+    for (const [largest, batch_files, batch_bytes, sizes, first, end] of [
+        [5, 128, 7, sized(3, 4, 4, 3), 0, 2],  // 3 + 4 is 7, the bound; 4 more would be 11
+        [5, 128, 7, sized(3, 4, 4, 3), 2, 4],
+        [5, 128, 7, sized(4, 4), 0, 1],        // 8 would pass the bound
+        [5, 128, 7, sized(0, 0, 5, 2, 1), 0, 4],
+        [10, 128, 7, sized(9, 1), 0, 1],       // a first file over the bound is a batch alone
+        [5, 128, 7, sized(8, 1), 0, 0],        // one larger than largest is in none
+        [5, 128, 7, sized(1, 8, 1), 0, 1],
+        [5, 2, 7, sized(1, 1, 1), 0, 2],       // at most batch_files
+        [5, 2, 7, sized(1, 1, 1), 2, 3],
+    ])
+        assert.equal(batch_end(sizes, first, largest, batch_files, batch_bytes), end,
+                     `${sizes.map((each) => each.size)} from ${first}`);
 });
 
 test('a file larger than a piece is read by itself, and those around it in batches', async () => {

@@ -7,6 +7,30 @@ const row_height = 18;
 const tallest_space = 8e6;
 const wheel_rows = 3;
 
+// WheelEvent's deltaMode, in lines or in pages; else in pixels.
+const delta_line = 1;
+const delta_page = 2;
+
+// The wheel moves by rows, a step of 100 pixels three of them, however
+// small the steps (a trackpad's); at either end, or sideways, it is left
+// to the page. What event, a wheel's, does to a list whose top row is
+// top_row of 0 to last, in_sight rows shown, rest what is left of a row
+// from the steps before: {kept, by, rest}, whether the list keeps the
+// event from the page, the whole rows it moves by and what is left.
+export function wheel_move(event, {top_row, last, in_sight, rest})
+{
+    if (event.ctrlKey || Math.abs(event.deltaX) >= Math.abs(event.deltaY))
+        return {kept: false, by: 0, rest};
+    const lines = event.deltaMode === delta_line ? event.deltaY
+        : event.deltaMode === delta_page ? event.deltaY * in_sight
+        : event.deltaY / 100 * wheel_rows;
+    if ((lines < 0 && top_row === 0) || (lines > 0 && top_row >= last))
+        return {kept: false, by: 0, rest: 0};
+    const moved = rest + lines;
+    const by = Math.trunc(moved);
+    return {kept: true, by, rest: moved - by};
+}
+
 // view scrolls; space gives it its height; drawn holds the rows in sight.
 export function make_virtual_list(view, space, drawn)
 {
@@ -86,27 +110,17 @@ export function make_virtual_list(view, space, drawn)
         event.preventDefault();
         move_to(moves[event.key]);
     });
-    // The wheel moves by rows, a step of 100 pixels three of them, however
-    // small the steps (a trackpad's); at either end, or sideways, it is left
-    // to the page.
     let wheel_rest = 0;
     view.addEventListener('wheel', (event) => {
-        if (!rows || event.ctrlKey || Math.abs(event.deltaX) >= Math.abs(event.deltaY))
+        if (!rows)
             return;
-        const lines = event.deltaMode === WheelEvent.DOM_DELTA_LINE ? event.deltaY
-            : event.deltaMode === WheelEvent.DOM_DELTA_PAGE ? event.deltaY * in_sight()
-            : event.deltaY / 100 * wheel_rows;
-        if ((lines < 0 && top_row === 0) || (lines > 0 && top_row >= last_top_row())) {
-            wheel_rest = 0;
+        const step = wheel_move(event, {top_row, last: last_top_row(), in_sight: in_sight(), rest: wheel_rest});
+        wheel_rest = step.rest;
+        if (!step.kept)
             return;
-        }
         event.preventDefault();
-        wheel_rest += lines;
-        const whole = Math.trunc(wheel_rest);
-        if (!whole)
-            return;
-        wheel_rest -= whole;
-        move_to(top_row + whole);
+        if (step.by)
+            move_to(top_row + step.by);
     }, {passive: false});
     // A box of another size holds other rows, and may need no sideways scroll.
     // Redrawn in the next frame: redrawn while the browser tells of sizes, the

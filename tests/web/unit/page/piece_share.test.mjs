@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {make_piece_share} from '../../../web/piece_share.mjs';
+import {make_piece_share} from '../../../../web/page/piece_share.mjs';
 
 const piece = (text) => new TextEncoder().encode(text).buffer;
 const text = (buffer) => buffer && new TextDecoder().decode(buffer);
