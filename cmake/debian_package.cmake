@@ -56,15 +56,8 @@ set(directory_permissions OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${directory_permissions})
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${directory_permissions})
 
-find_package(Git QUIET)
+include(cmake/source_package.cmake)
 if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
-  # The source archive holds what git tracks and nothing else: git makes it.
-  add_custom_target(source_archive
-    COMMAND ${CMAKE_COMMAND} -DGIT=${GIT_EXECUTABLE} -DSOURCE=${PROJECT_SOURCE_DIR}
-            -DPREFIX=${PROJECT_NAME}-${PROJECT_VERSION}
-            -DOUTPUT=${PROJECT_BINARY_DIR}/${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz
-            -P ${PROJECT_SOURCE_DIR}/cmake/source_archive.cmake
-    VERBATIM)
   # Packages made from one commit are the same to the byte.
   execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}

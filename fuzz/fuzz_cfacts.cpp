@@ -20,14 +20,6 @@ void check(bool holds, const char* what)
     }
 }
 
-void scan(const s2* table, tally* t)
-{
-    chk(table, &t->int_functions, &t->curve_balance, &t->printf_calls, &t->scanf_calls,
-        &t->fputs_calls, &t->fgets_calls, &t->float_functions, &t->fscanf_calls,
-        &t->curly_balance, &t->long_balance, &t->float_declared, &t->int_declared,
-        &t->char_declared, &t->puts_calls, &t->gets_calls, &t->void_functions);
-}
-
 // Bytes of pattern text put behind each line's NUL: a scanner that looks
 // past a line's end would count them. Only what the input filled, and this
 // much behind it, is touched, so that an execution costs what its input is.
@@ -85,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(expected.stored[i] == entry.text, "entry equals the line-by-line text");
     }
 
-    scan(table, &t);
+    chk_tally(table, &t);
     const int tally::*counts[] = {
         &tally::void_functions, &tally::int_functions, &tally::float_functions,
         &tally::printf_calls,   &tally::scanf_calls,   &tally::fscanf_calls,
@@ -98,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fill_behind_ends(table, std::min(stored, window_entries));
     tally again{};
     again.lines = t.lines;
-    scan(table, &again);
+    chk_tally(table, &again);
     check(std::memcmp(&t, &again, sizeof t) == 0, "nothing behind a line's end is read");
 
     print_report(&t, out);

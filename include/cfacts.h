@@ -58,9 +58,24 @@ struct piece_seen {
 };
 using piece_watcher = void (*)(void* context, const piece_seen* piece);
 
-// From now on the reader tells watcher of every piece it takes; a null
-// watcher, as at start, is told nothing.
-void watch_pieces(piece_watcher watcher, void* context);
+// A reader's blocks of input and of echo, for reading more than one file
+// at a time; over 128 KiB.
+struct line_reader;
+line_reader* make_line_reader();  // null when there is no memory for one
+void free_line_reader(line_reader* reader);
+
+// How a reading ended: the errno of the read of the input that failed and
+// of the write of the echo that failed, each 0 when none did.
+struct reading_end {
+    int read_error;
+    int write_error;
+};
+
+// read_lines's work with reader, telling watcher (when not null) of every
+// piece it takes and echoing to echo unless it is null. A failed read or
+// write ends it, and is told in what it returns, not on standard error.
+reading_end read_source(line_reader* reader, std::FILE* in, std::FILE* echo, s2* table, int* lines,
+                        piece_watcher watcher, void* context);
 
 // Adds what entries 0 to window_entries - 1 of table hold to the counters.
 void chk(const s2* table, int* int_functions, int* curve_balance, int* printf_calls,
@@ -69,13 +84,12 @@ void chk(const s2* table, int* int_functions, int* curve_balance, int* printf_ca
          int* int_declared, int* char_declared, int* puts_calls, int* gets_calls,
          int* void_functions);
 
-// What chk adds for line alone, as the first entry of a window whose
-// others are empty, without a walk over those.
-void chk_line(const s2* line, int* int_functions, int* curve_balance, int* printf_calls,
-              int* scanf_calls, int* fputs_calls, int* fgets_calls, int* float_functions,
-              int* fscanf_calls, int* curly_balance, int* long_balance, int* float_declared,
-              int* int_declared, int* char_declared, int* puts_calls, int* gets_calls,
-              int* void_functions);
+// chk on the scanner's sixteen counters of t.
+void chk_tally(const s2* table, tally* t);
+
+// Adds to t what chk adds for line alone, as the first entry of a window
+// whose others are empty, without a walk over those.
+void chk_line(const s2* line, tally* t);
 
 // What the scanner counted, for whoever wants to show why: the counter a
 // match changed, by how much, and where in entry the text that made it
@@ -100,40 +114,13 @@ void watch_matches(match_watcher watcher, void* context);
 // Prints the four-section report of t to out.
 void print_report(const tally* t, std::FILE* out);
 
-// The figure a message of the report shows, for whoever wants to show why.
-enum report_figure {
-    figure_none,  // a heading
-    figure_lines,
-    figure_built_in_functions,
-    figure_variables_used,
-    figure_void_functions,
-    figure_int_functions,
-    figure_float_functions,
-    figure_printf_calls,
-    figure_scanf_calls,
-    figure_fscanf_calls,
-    figure_fgets_calls,
-    figure_fputs_calls,
-    figure_puts_calls,
-    figure_gets_calls,
-    figure_curly_balance,
-    figure_curve_balance,
-    figure_long_balance,
-    figure_float_variables,
-    figure_int_variables,
-    figure_char_declared,
-};
+// The figure a message of the report shows: figures.h lists them.
+enum figure_id : int;
 // message is the format the report prints with value, at most one "%d" in it.
-using report_watcher = void (*)(void* context, report_figure figure, const char* message, int value);
+using report_watcher = void (*)(void* context, figure_id figure, const char* message, int value);
 
 // From now on print_report tells watcher of each message right before
 // printing it; a null watcher, as at start, is told nothing.
 void watch_report(report_watcher watcher, void* context);
-
-// The figures the report works out from several counters.
-int built_in_functions(const tally* t);  // puts and gets not among them
-int variables_used(const tally* t);
-int float_variables(const tally* t);
-int int_variables(const tally* t);
 
 #endif

@@ -24,10 +24,7 @@ int main()
     static tally t;
 
     file_reading(table, &t.lines);
-    chk(table, &t.int_functions, &t.curve_balance, &t.printf_calls, &t.scanf_calls,
-        &t.fputs_calls, &t.fgets_calls, &t.float_functions, &t.fscanf_calls,
-        &t.curly_balance, &t.long_balance, &t.float_declared, &t.int_declared,
-        &t.char_declared, &t.puts_calls, &t.gets_calls, &t.void_functions);
+    chk_tally(table, &t);
     print_report(&t, stdout);
     return output_written() ? 0 : 1;
 }

@@ -174,15 +174,6 @@ piece_fate fate_of(const char* piece, std::size_t length)
     return piece_accepted;
 }
 
-piece_watcher watcher;
-void* watcher_context;
-
-void tell_watcher(piece_fate fate, const char* piece, std::size_t length, int line)
-{
-    piece_seen seen = {fate, piece, length, line};
-    watcher(watcher_context, &seen);
-}
-
 struct echo {
     std::FILE* stream;
     bool by_line;  // a terminal: each line is shown as soon as it is read
@@ -235,26 +226,9 @@ bool flushed(echo* out)
     return false;
 }
 
-[[noreturn]] void stop_writing(const echo* out)
-{
-    report_write_error(out->error);
-    std::exit(1);
-}
-
-// What was read before the input failed is still echoed, as a loop of
-// fgets would; a write that fails too is reported after the read.
-[[noreturn]] void stop_reading(echo* out, int error)
-{
-    bool echoed = flushed(out);
-    report("cannot read", error);
-    if (!echoed)
-        report_write_error(out->error);
-    std::exit(1);
-}
-
 // Writes what printf("%d", number) then printf("-%s", text) would, for the
-// number of the next line.
-void write_echo(echo* out, const char* text, std::size_t length, bool cut)
+// number of the next line; false, with the reason kept, when a write fails.
+bool write_echo(echo* out, const char* text, std::size_t length, bool cut)
 {
     count_up(out);
     char* at = out->bytes + out->used;
@@ -268,8 +242,7 @@ void write_echo(echo* out, const char* text, std::size_t length, bool cut)
     if (cut)
         *at++ = '\n';
     out->used = at - out->bytes;
-    if (out->used > out->limit && !(out->by_line ? flushed(out) : written(out)))
-        stop_writing(out);
+    return out->used <= out->limit || (out->by_line ? flushed(out) : written(out));
 }
 
 void store(s2* entry, const char* text, std::size_t length, bool cut)
@@ -283,23 +256,32 @@ void store(s2* entry, const char* text, std::size_t length, bool cut)
 
 }  // namespace
 
-void read_lines(std::FILE* in_stream, std::FILE* out_stream, s2* table, int* lines)
+struct line_reader {
+    source in;
+    echo out;
+};
+
+line_reader* make_line_reader() { return static_cast<line_reader*>(std::malloc(sizeof(line_reader))); }
+
+void free_line_reader(line_reader* reader) { std::free(reader); }
+
+reading_end read_source(line_reader* reader, std::FILE* in_stream, std::FILE* echo_stream, s2* table,
+                        int* lines, piece_watcher watcher, void* context)
 {
     if (*lines < 0) {
-        std::fputs("cfacts: read_lines: the line count handed over is negative\n", stderr);
+        std::fputs("cfacts: read_source: the line count handed over is negative\n", stderr);
         std::abort();
     }
-    // Static: a small stack must do.
-    static source in;
-    static echo out;
-    bool by_line = is_terminal(out_stream);
+    source& in = reader->in;
+    echo& out = reader->out;
+    bool by_line = echo_stream && is_terminal(echo_stream);
     in.stream = in_stream;
     in.by_line = by_line;
     in.begin = in.end = 0;
     in.cr_held = in.at_end = false;
     in.error = 0;
     in.nul = in.comment = 0;
-    out.stream = out_stream;
+    out.stream = echo_stream;
     out.by_line = by_line;
     out.limit = by_line ? 0 : block_size - (sizeof out.number + piece_limit + 1 + copy_step);
     out.error = 0;
@@ -312,12 +294,16 @@ void read_lines(std::FILE* in_stream, std::FILE* out_stream, s2* table, int* lin
         const char* piece = in.bytes + start;
         piece_fate fate = fate_of(piece, length);
         if (fate != piece_accepted) {
-            if (watcher)
-                tell_watcher(fate, piece, length, 0);
+            if (watcher) {
+                piece_seen seen = {fate, piece, length, 0};
+                watcher(context, &seen);
+            }
             continue;
         }
-        if (*lines == INT_MAX)
-            stop_reading(&out, EOVERFLOW);
+        if (*lines == INT_MAX) {
+            in.error = EOVERFLOW;
+            break;
+        }
         ++*lines;
         // Like strlen on fgets's buffer, everything from a NUL byte on is gone.
         if (in.nul < start)
@@ -330,20 +316,30 @@ void read_lines(std::FILE* in_stream, std::FILE* out_stream, s2* table, int* lin
         std::size_t kept = (cut ? in.comment : text_end) - start;
         if (*lines <= table_entries)
             store(&table[*lines - 1], piece, kept, cut);
-        write_echo(&out, piece, kept, cut);
-        if (watcher)
-            tell_watcher(piece_accepted, piece, length, *lines);
+        if (echo_stream && !write_echo(&out, piece, kept, cut))
+            return {0, out.error};
+        if (watcher) {
+            piece_seen seen = {piece_accepted, piece, length, *lines};
+            watcher(context, &seen);
+        }
     }
-    if (in.error)
-        stop_reading(&out, in.error);
-    if (!flushed(&out))
-        stop_writing(&out);
+    // What was read before the input failed is still echoed, as a loop of
+    // fgets would.
+    if (echo_stream && !flushed(&out))
+        return {in.error, out.error};
+    return {in.error, 0};
 }
 
-void watch_pieces(piece_watcher new_watcher, void* context)
+void read_lines(std::FILE* in, std::FILE* out, s2* table, int* lines)
 {
-    watcher = new_watcher;
-    watcher_context = context;
+    static line_reader reader;  // large: not on a small stack
+    reading_end end = read_source(&reader, in, out, table, lines, nullptr, nullptr);
+    if (end.read_error)
+        report("cannot read", end.read_error);
+    if (end.write_error)
+        report_write_error(end.write_error);
+    if (end.read_error || end.write_error)
+        std::exit(1);
 }
 
 void file_reading(s2* table, int* lines)

@@ -197,15 +197,20 @@ void chk(const s2* table, int* int_functions, int* curve_balance, int* printf_ca
                                 gets_calls, void_functions);
 }
 
-void chk_line(const s2* line, int* int_functions, int* curve_balance, int* printf_calls,
-              int* scanf_calls, int* fputs_calls, int* fgets_calls, int* float_functions,
-              int* fscanf_calls, int* curly_balance, int* long_balance, int* float_declared,
-              int* int_declared, int* char_declared, int* puts_calls, int* gets_calls,
-              int* void_functions)
+void chk_tally(const s2* table, tally* t)
 {
-    scan<true, 1>(line, int_functions, curve_balance, printf_calls, scanf_calls, fputs_calls,
-                  fgets_calls, float_functions, fscanf_calls, curly_balance, long_balance,
-                  float_declared, int_declared, char_declared, puts_calls, gets_calls, void_functions);
+    chk(table, &t->int_functions, &t->curve_balance, &t->printf_calls, &t->scanf_calls,
+        &t->fputs_calls, &t->fgets_calls, &t->float_functions, &t->fscanf_calls, &t->curly_balance,
+        &t->long_balance, &t->float_declared, &t->int_declared, &t->char_declared, &t->puts_calls,
+        &t->gets_calls, &t->void_functions);
+}
+
+void chk_line(const s2* line, tally* t)
+{
+    scan<true, 1>(line, &t->int_functions, &t->curve_balance, &t->printf_calls, &t->scanf_calls,
+                  &t->fputs_calls, &t->fgets_calls, &t->float_functions, &t->fscanf_calls,
+                  &t->curly_balance, &t->long_balance, &t->float_declared, &t->int_declared,
+                  &t->char_declared, &t->puts_calls, &t->gets_calls, &t->void_functions);
 }
 
 void watch_matches(match_watcher new_watcher, void* context)

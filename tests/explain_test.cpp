@@ -37,6 +37,13 @@ struct marks_record {
     std::vector<int> positions;
 };
 
+// What the list of the figures says of one.
+struct figure_record {
+    std::size_t figure;
+    int sort, bracket_kind, declaration, first_pass;
+    std::vector<std::string> texts;  // its name, title, brackets, then its rule
+};
+
 struct report_line {
     std::string name;
     long long line_from, line_to, shown_from, shown_to;
@@ -56,6 +63,8 @@ struct explanation {
     std::map<int, std::pair<int, int>> scanned_end;  // by echo number: where, and why
     std::vector<int> total;
     std::map<std::string, std::vector<int>> coefficients;
+    std::map<std::string, figure_record> facts;
+    std::map<int, std::string> reasons;  // by fate
     long long unlisted = 0;
     long long split_lines = -1, split_accepted = -1;
     std::vector<long long> dropped;                      // by reason
@@ -175,9 +184,23 @@ explanation explained(const std::string& input, unsigned long long listed_bytes 
         } else if (kind == "t") {
             e.total = numbers(fields);
         } else if (kind == "c") {
-            std::string name;
-            fields >> name;
-            e.coefficients[name] = numbers(fields);
+            std::size_t figure;
+            fields >> figure;
+            e.coefficients[e.names.at(figure)] = numbers(fields);
+        } else if (kind == "f") {
+            figure_record f;
+            fields >> f.figure >> f.sort >> f.bracket_kind >> f.declaration >> f.first_pass;
+            EXPECT_TRUE(fields.eof() && !fields.fail()) << record;
+            for (std::size_t from = head.size(); from < record.size();) {
+                std::size_t to = std::min(record.find('\t', from + 1), record.size());
+                f.texts.push_back(record.substr(from + 1, to - from - 1));
+                from = to;
+            }
+            e.facts[e.names.at(f.figure)] = f;
+        } else if (kind == "q") {
+            int fate;
+            fields >> fate;
+            e.reasons[fate] = record.substr(head.size() + 1);
         } else {
             ADD_FAILURE() << "unknown record: " << record;
         }
@@ -205,10 +228,7 @@ program_run run_program(const std::string& input)
     read_lines(in, echo, table, &t.lines);
     std::fclose(in);
     run.echo = text_of(echo);
-    chk(table, &t.int_functions, &t.curve_balance, &t.printf_calls, &t.scanf_calls,
-        &t.fputs_calls, &t.fgets_calls, &t.float_functions, &t.fscanf_calls, &t.curly_balance,
-        &t.long_balance, &t.float_declared, &t.int_declared, &t.char_declared, &t.puts_calls,
-        &t.gets_calls, &t.void_functions);
+    chk_tally(table, &t);
     std::FILE* report = empty_stream();
     print_report(&t, report);
     run.report = text_of(report);
@@ -299,10 +319,15 @@ void expect_accounted_for(const std::string& input)
     std::vector<std::pair<std::string, int>> figures;
     for (const named_counter& c : named_counters)
         figures.emplace_back(c.name, t.*c.counter);
-    figures.insert(figures.end(), {{"built_in_functions", built_in_functions(&t)},
-                                   {"variables_used", variables_used(&t)},
-                                   {"float_variables", float_variables(&t)},
-                                   {"int_variables", int_variables(&t)}});
+    // The totals as the report's rules make them: puts and gets are not
+    // built in; the functions' keywords were counted as declarations too.
+    figures.insert(figures.end(),
+                   {{"built_in_functions",
+                     t.printf_calls + t.scanf_calls + t.fscanf_calls + t.fgets_calls + t.fputs_calls},
+                    {"variables_used", t.char_declared + t.float_declared + t.int_declared -
+                                           t.int_functions - t.float_functions},
+                    {"float_variables", t.float_declared - t.float_functions},
+                    {"int_variables", t.int_declared - t.int_functions}});
     for (const auto& [name, value] : figures) {
         EXPECT_EQ(e.figure(e.total, name), value) << name;
         int sum = 0;
@@ -747,6 +772,63 @@ TEST(explain, lists_holders_only_while_their_places_fit)
     EXPECT_EQ(e.holders[1].opened, 100 * 996 + 1);
     EXPECT_EQ(e.holders[1].at.size(), 65u);
     EXPECT_EQ(e.marks[1].size(), 65u);
+}
+
+TEST(explain, lists_a_holder_whose_places_fill_the_pool_exactly)
+{
+    // 65 dropped lines of 996 "(" hold 64,740 places; a 66th of 796 brings
+    // them to 65,536, which fit. A last line of one more is counted only.
+    std::string input;
+    for (int k = 0; k < 65; ++k)
+        input += "  " + std::string(996, '(') + "\n";
+    input += "  " + std::string(796, '(') + "\n  (\n";
+    explanation e = explained(input);
+    EXPECT_EQ(e.holders[1].count, 67);
+    EXPECT_EQ(e.holders[1].at.size(), 66u);
+    ASSERT_EQ(e.marks[1].size(), 66u);
+    EXPECT_EQ(e.marks[1].back().positions.size(), 796u);
+}
+
+TEST(explain, says_what_each_figure_is_made_of_and_why_pieces_are_dropped)
+{
+    explanation e = explained("x;\n");
+    EXPECT_EQ(e.names, (std::vector<std::string>{
+                           "lines", "built_in_functions", "variables_used", "void_functions", "int_functions",
+                           "float_functions", "printf_calls", "scanf_calls", "fscanf_calls", "fgets_calls",
+                           "fputs_calls", "puts_calls", "gets_calls", "curly_balance", "curve_balance",
+                           "long_balance", "float_variables", "int_variables", "char_declared",
+                           "float_declared", "int_declared"}));
+    // The totals' parts, by the report's rules: places in the names, each
+    // added (1) or taken off (-1).
+    std::map<std::string, std::vector<int>> parts = {
+        {"built_in_functions", {6, 1, 7, 1, 8, 1, 9, 1, 10, 1}},
+        {"variables_used", {19, 1, 20, 1, 18, 1, 4, -1, 5, -1}},
+        {"float_variables", {19, 1, 5, -1}},
+        {"int_variables", {20, 1, 4, -1}},
+    };
+    EXPECT_EQ(e.coefficients, parts);
+    ASSERT_EQ(e.facts.size(), e.names.size());
+    const figure_record& curve = e.facts.at("curve_balance");
+    EXPECT_EQ(curve.bracket_kind, 1);
+    ASSERT_GE(curve.texts.size(), 4u);
+    EXPECT_EQ(curve.texts[0], "curve brackets");
+    EXPECT_EQ(curve.texts[2], "()");
+    EXPECT_EQ(e.facts.at("curly_balance").texts[2], "{}");
+    EXPECT_EQ(e.facts.at("scanf_calls").texts[0], "Total number of \"scanf\" function");
+    EXPECT_EQ(e.facts.at("printf_calls").bracket_kind, -1);
+    // The report shows the two declaration counts only within its totals.
+    for (const char* hidden : {"float_declared", "int_declared"}) {
+        EXPECT_EQ(e.facts.at(hidden).texts.at(0), "") << hidden;
+        EXPECT_EQ(e.facts.at(hidden).declaration, 1) << hidden;
+    }
+    EXPECT_EQ(e.facts.at("char_declared").declaration, 1);
+    EXPECT_EQ(e.facts.at("int_functions").declaration, 0);
+    // Declarations hide text from the first walk, not from the lines or
+    // the second walk's "int " functions.
+    for (const auto& [name, f] : e.facts)
+        EXPECT_EQ(f.first_pass, name != "lines" && name != "int_functions") << name;
+    EXPECT_EQ(e.reasons, (std::map<int, std::string>{
+                             {1, "an empty line"}, {2, "its second character is a space"}, {3, "it starts with //"}}));
 }
 
 TEST(explain, a_long_line_is_its_pieces_and_the_501st_line_is_not_examined)

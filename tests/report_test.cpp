@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cfacts.h"
+#include "figures.h"
 #include "stream_text.h"
 #include "tally_text.h"
 
@@ -17,7 +18,7 @@ std::string report(const tally& t)
 }
 
 struct told_message {
-    report_figure figure;
+    figure_id figure;
     std::string message;
     int value;
 };
@@ -32,7 +33,7 @@ void PrintTo(const told_message& m, std::ostream* os)
     *os << "{" << m.figure << ", " << testing::PrintToString(m.message) << ", " << m.value << "}";
 }
 
-void keep_message(void* context, report_figure figure, const char* message, int value)
+void keep_message(void* context, figure_id figure, const char* message, int value)
 {
     static_cast<std::vector<told_message>*>(context)->push_back({figure, message, value});
 }
@@ -217,6 +218,28 @@ INSTANTIATE_TEST_SUITE_P(report, watched, testing::Values(
                {figure_float_variables, "\n\tno float variables used", 0},
                {figure_int_variables, "\n\tthe num of int variables used are --> %d", 2},
                {figure_char_declared, "\n\tthe num of char variables used are -->%d", 1}}}));
+
+// Every line is printed when every count is above 0 and the balances are 0:
+// the report then tells each figure it shows once, in the list's order, and
+// its line holds the list's name for it.
+TEST(watching, tells_the_figures_in_the_lists_order_each_in_a_line_of_its_name)
+{
+    tally t = tally_from_text(
+        "lines=1 void_functions=1 int_functions=1 float_functions=1 printf_calls=1 scanf_calls=1 "
+        "fscanf_calls=1 fgets_calls=1 fputs_calls=1 puts_calls=1 gets_calls=1 float_declared=2 "
+        "int_declared=2 char_declared=1");
+    std::vector<told_message> figures;
+    for (const told_message& m : told(t))
+        if (m.figure != figure_none)
+            figures.push_back(m);
+    ASSERT_EQ(figures.size(), static_cast<std::size_t>(report_figures));
+    for (int k = 0; k < report_figures; ++k) {
+        EXPECT_EQ(figures[k].figure, k);
+        const char* name = facts_of(static_cast<figure_id>(k)).name;
+        ASSERT_NE(name, nullptr) << k;
+        EXPECT_NE(figures[k].message.find(name), std::string::npos) << name << " in " << figures[k].message;
+    }
+}
 
 TEST(watching, tells_no_one_once_the_watcher_is_taken_away)
 {

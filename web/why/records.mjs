@@ -1,11 +1,15 @@
-// The explanation's records, as web/explain.cpp writes them: one for each
+// The explanation's records, as src/explain.cpp writes them: one for each
 // piece of the input, then a short summary that says where the records it
-// speaks of are, so that a figure is explained from the summary alone.
+// speaks of are, so that a figure is explained from the summary alone. What
+// each figure is, its names and its rule, come in the summary too.
 import {bytes_of, find_byte} from '../page/store.mjs';
 
 const decoder = new TextDecoder();
 const tab = 9;
 const newline = 10;
+
+// What a figure is, as its record of facts says.
+export const sorts = {lines: 0, count: 1, balance: 2, total: 3};
 
 // The summary of the explanation in store.
 export function read_summary(store)
@@ -13,11 +17,11 @@ export function read_summary(store)
     const tail = decoder.decode(bytes_of(store, Math.max(0, store.size - 40), store.size));
     const summary_at = Number(tail.slice(tail.lastIndexOf('z ') + 2));
     const ex = {
-        store, summary_at, names: [], unlisted: 0, dropped: [0, 0, 0, 0], examined_at: [],
+        store, summary_at, names: [], facts: [], reasons: [], unlisted: 0, dropped: [0, 0, 0, 0], examined_at: [],
         holders: [], marks: [new Map(), new Map(), new Map()], report_lines: [], shares: new Map(),
         counted: [new Map(), new Map(), new Map()], passed: [new Map(), new Map(), new Map()],
         matched: new Map(), reached: new Map(), scanned_end: new Map(), split: {lines: 0, accepted: 0},
-        total: [], coefficients: {},
+        total: [],
     };
     // Spans [from, to) by echo number, then by the counter's place among the names.
     const spans = (by_echo, [echo, counter, ...places]) => {
@@ -29,10 +33,19 @@ export function read_summary(store)
         by_echo.get(echo).set(counter, list);
     };
     for (const record of decoder.decode(bytes_of(store, summary_at, store.size)).split('\n')) {
-        const fields = record.split(' ');
+        const [head, ...texts] = record.split('\t');
+        const fields = head.split(' ');
         const numbers = fields.slice(1).map(Number);
         switch (fields[0]) {
         case 'n': ex.names = fields.slice(1); break;
+        case 'f': {
+            const [figure, sort, bracket, declaration, first_pass] = numbers;
+            const [name, title, brackets, ...rule] = texts;
+            ex.facts[figure] = {key: ex.names[figure], sort, bracket, declaration: declaration === 1,
+                                first_pass: first_pass === 1, name, title, brackets, rule};
+            break;
+        }
+        case 'q': ex.reasons[numbers[0]] = texts[0]; break;
         case 'x': ex.unlisted = numbers[0]; break;
         case 'l': ex.split = {lines: numbers[0], accepted: numbers[1]}; break;
         case 'm': spans(ex.matched, numbers); break;
@@ -55,10 +68,17 @@ export function read_summary(store)
         case 'k': ex.counted[numbers[1]].set(numbers[0], numbers.slice(2)); break;
         case 'u': ex.passed[numbers[1]].set(numbers[0], numbers.slice(2)); break;
         case 't': ex.total = numbers; break;
-        case 'c': ex.coefficients[fields[1]] = fields.slice(2).map(Number); break;
+        case 'c': {
+            const parts = [];
+            for (let i = 1; i + 1 < numbers.length; i += 2)
+                parts.push({figure: numbers[i], sign: numbers[i + 1]});
+            ex.facts[numbers[0]].parts = parts;
+            break;
+        }
         }
     }
-    ex.listed = ex.total[0] + ex.dropped[1] + ex.dropped[2] + ex.dropped[3] - ex.unlisted;
+    ex.accepted = ex.total[ex.facts.findIndex((facts) => facts.sort === sorts.lines)];
+    ex.listed = ex.accepted + ex.dropped[1] + ex.dropped[2] + ex.dropped[3] - ex.unlisted;
     return ex;
 }
 

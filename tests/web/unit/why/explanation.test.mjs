@@ -13,14 +13,50 @@ import {count, explain_figure, number, read_row, signed} from '../../../../web/w
 import {line_name, piece_record, read_summary} from '../../../../web/why/records.mjs';
 import {add_piece, new_store} from '../../../../web/page/store.mjs';
 
-const names = ['lines', 'void_functions', 'int_functions', 'float_functions', 'printf_calls', 'scanf_calls',
-               'fscanf_calls', 'fgets_calls', 'fputs_calls', 'puts_calls', 'gets_calls', 'curly_balance',
-               'curve_balance', 'long_balance', 'float_declared', 'int_declared', 'char_declared',
-               'built_in_functions', 'variables_used', 'float_variables', 'int_variables'];
+// The figures as the C++ lists them: each its sort (0 lines, 1 count, 2
+// balance, 3 total), its kind of bracket, whether it is a declaration and
+// whether declarations hide text from it, its title and its brackets. The
+// rules here are placeholders: the C++ owns the words.
+const facts = [
+    ['lines', 0, -1, 0, 0, 'lines', ''],
+    ['built_in_functions', 3, -1, 0, 1, 'built-in function calls', ''],
+    ['variables_used', 3, -1, 0, 1, 'variables', ''],
+    ['void_functions', 1, -1, 0, 1, '"void" functions', ''],
+    ['int_functions', 1, -1, 0, 0, '"integer" functions', ''],
+    ['float_functions', 1, -1, 0, 1, '"float" functions', ''],
+    ['printf_calls', 1, -1, 0, 1, '"printf" calls', ''],
+    ['scanf_calls', 1, -1, 0, 1, '"scanf" calls', ''],
+    ['fscanf_calls', 1, -1, 0, 1, '"fscanf" calls', ''],
+    ['fgets_calls', 1, -1, 0, 1, '"fgets" calls', ''],
+    ['fputs_calls', 1, -1, 0, 1, '"fputs" calls', ''],
+    ['puts_calls', 1, -1, 0, 1, '"puts" calls', ''],
+    ['gets_calls', 1, -1, 0, 1, '"gets" calls', ''],
+    ['curly_balance', 2, 0, 0, 1, 'curly brackets', '{}'],
+    ['curve_balance', 2, 1, 0, 1, 'curve brackets', '()'],
+    ['long_balance', 2, 2, 0, 1, 'long brackets', '[]'],
+    ['float_variables', 3, -1, 0, 1, 'float variables', ''],
+    ['int_variables', 3, -1, 0, 1, 'int variables', ''],
+    ['char_declared', 1, -1, 1, 1, 'char declarations', ''],
+    ['float_declared', 1, -1, 1, 1, 'float declarations', ''],
+    ['int_declared', 1, -1, 1, 1, 'int declarations', ''],
+];
+const names = facts.map(([name]) => name);
 const int_declared = names.indexOf('int_declared');
+const rule_of = (name) => ['The rule of ' + name + '.', 'Its second paragraph.'];
 
 // Figures by name, the rest 0, in the order of names.
 const figures = (values) => names.map((name) => values[name] || 0).join(' ');
+
+// A total's parts, each added (1) or taken off (-1), as places in names.
+const parts = (list) => list.map(([name, sign]) => names.indexOf(name) + ' ' + sign).join(' ');
+const fact_records = facts.map(([name, ...values], k) =>
+    ['f ' + k + ' ' + values.slice(0, 4).join(' '), 'NAME ' + name, values[4], values[5], ...rule_of(name)].join('\t'));
+const total_parts = {
+    built_in_functions: [['printf_calls', 1], ['scanf_calls', 1], ['fscanf_calls', 1], ['fgets_calls', 1], ['fputs_calls', 1]],
+    variables_used: [['float_declared', 1], ['int_declared', 1], ['char_declared', 1], ['int_functions', -1], ['float_functions', -1]],
+    float_variables: [['float_declared', 1], ['float_functions', -1]],
+    int_variables: [['int_declared', 1], ['int_functions', -1]],
+};
 
 function explanation({total = {}, lines = 'l 0 0', extra = []} = {})
 {
@@ -32,9 +68,13 @@ function explanation({total = {}, lines = 'l 0 0', extra = []} = {})
     const at = [0];
     for (const piece of pieces)
         at.push(at[at.length - 1] + piece.length);
-    const coefficients = (values) => names.slice(0, 17).map((name) => values[name] || 0).join(' ');
     const summary = [
         'n ' + names.join(' '),
+        ...fact_records,
+        ...Object.entries(total_parts).map(([name, list]) => 'c ' + names.indexOf(name) + ' ' + parts(list)),
+        'q 1\tan empty line',
+        'q 2\tits second character is a space',
+        'q 3\tit starts with //',
         lines,
         'd 0 1 0',
         `a ${at[0]} ${at[2]}`,
@@ -54,10 +94,6 @@ function explanation({total = {}, lines = 'l 0 0', extra = []} = {})
         'e 2 8 0',
         ...extra,
         't ' + figures({lines: 2, curve_balance: 1, int_declared: 2, variables_used: 2, int_variables: 2, ...total}),
-        'c built_in_functions ' + coefficients({printf_calls: 1, scanf_calls: 1, fscanf_calls: 1, fgets_calls: 1, fputs_calls: 1}),
-        'c variables_used ' + coefficients({int_functions: -1, float_functions: -1, float_declared: 1, int_declared: 1, char_declared: 1}),
-        'c float_variables ' + coefficients({float_functions: -1, float_declared: 1}),
-        'c int_variables ' + coefficients({int_functions: -1, int_declared: 1}),
         'r lines 42 75 74 75',
         'r curve_balance 400 436 401 436',
         `z ${at[3]}`,
@@ -144,9 +180,8 @@ test('the long balance: a line whose brackets were all passed over is listed, wi
 
 test('a balance below zero means opening brackets missing', () => {
     const {ex} = explanation({total: {curly_balance: -2}});
-    const words = explain_figure(ex, 'curly_balance', '2 openning curly bracket is missing').paragraphs.join(' ');
-    assert.match(words, /below zero, that many opening brackets are missing/);
-    assert.match(words, /Below zero: 2 opening brackets are missing\./);
+    const said = explain_figure(ex, 'curly_balance', '2 openning curly bracket is missing').paragraphs;
+    assert.match(said.join(' '), /Below zero: 2 opening brackets are missing\./);
 });
 
 test('a total shows its parts, added ones first, named in full, and how they make it', () => {
@@ -161,13 +196,11 @@ test('a total shows its parts, added ones first, named in full, and how they mak
     assert.deepEqual(spans_of(said.tables[0].rows[0]), [['int ', 'counted'], [',', 'counted'], ['int a[2] = {1, 2}', 'reach']]);
 });
 
-test('a declaration counts its keyword and each "," to its ";", as the rule says', () => {
+test('a figure\'s rule comes first, as the C++ words it; a declaration counts its keyword and each ","', () => {
     const {ex} = explanation();
     const said = explain_figure(ex, 'int_declared');
     assert.deepEqual(said.tables[0].rows.map((row) => row.cells), [['1', 1, '+2']]);
-    const words = said.paragraphs.join(' ');
-    assert.match(words, /Each "int " \(with its space\) counts one, and so does each "," in its declaration/);
-    assert.match(words, /to the next ";" on its line, or to the end of the line when no ";" follows/);
+    assert.deepEqual(said.paragraphs.slice(0, 2), rule_of('int_declared'));
     assert.deepEqual(explain_figure(ex, 'printf_calls').tables[0].rows, []);
 });
 
@@ -182,7 +215,6 @@ test('a declaration cut by a "//" reaches no further than the cut', () => {
 test('a figure the report shows in words is said as such', () => {
     const {ex} = explanation({total: {int_variables: -1}});
     const words = explain_figure(ex, 'int_variables', 'no int variables used').paragraphs.join(' ');
-    assert.match(words, /at zero or below it says "no int variables used"/);
     assert.match(words, /So the report shows no number here, but says "no int variables used"\./);
     assert.doesNotMatch(explain_figure(ex, 'variables_used', '-1').paragraphs.join(' '), /shows no number/);
 });
@@ -197,4 +229,31 @@ test('the lines figure says what was dropped and why, in the right plurals, and 
     const long = explanation({total: {lines: 11}, lines: 'l 1 2'}).ex;
     assert.match(explain_figure(long, 'lines').paragraphs[1],
                  /named after the line from the first \(8\.1, 8\.2\), and each accepted piece counts as a line: 1 line was read in pieces, giving 2 accepted pieces, beside 9 lines read whole\.$/);
+});
+
+test('a balance of zero is said to be perfectly closed, not below zero', () => {
+    const {ex} = explanation();
+    const words = explain_figure(ex, 'long_balance', 'long brackets are perfectly closed').paragraphs.join(' ');
+    assert.match(words, /At zero: perfectly closed\./);
+    assert.doesNotMatch(words, /Below zero|Above zero/);
+});
+
+test('only lines past the examined ones are said not to be examined', () => {
+    // Both accepted lines are examined here.
+    const all = explanation().ex;
+    assert.doesNotMatch(explain_figure(all, 'lines').paragraphs.join(' '), /Only the first/);
+    assert.deepEqual(explain_figure(all, 'curve_balance').notes, []);
+    // A third accepted line, as if past the window.
+    const more = explanation({total: {lines: 3}}).ex;
+    assert.match(explain_figure(more, 'lines').paragraphs.join(' '), /Only the first 2 accepted lines are examined for the other figures\./);
+    assert.deepEqual(explain_figure(more, 'curve_balance').notes,
+                     ['Lines after the 2th accepted one are echoed and counted as lines, but not examined.']);
+});
+
+test('pieces counted but not listed are left out of those the page keeps', () => {
+    // Three pieces, one of them counted only.
+    const {ex} = explanation({extra: ['x 1']});
+    assert.equal(ex.unlisted, 1);
+    assert.equal(ex.listed, 2);
+    assert.match(explain_figure(ex, 'lines').paragraphs[2], /the page keeps the first 2 of its pieces, and counted 1 more without keeping them\./);
 });

@@ -6,12 +6,14 @@
 // keeps files.
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 #include <emscripten.h>
 
 #include "cfacts.h"
 #include "explain.h"
+#include "figures.h"
 
 // At most room bytes of the input into to: fewer when a piece ends, 0 at
 // its end, -1 when a piece could not be read, -2 when the piece it needs
@@ -99,24 +101,16 @@ int run_program(bool with_figures)
         return 1;
     read_lines(in, out, table, &t.lines);
     tell_report_starts();
-    chk(table, &t.int_functions, &t.curve_balance, &t.printf_calls, &t.scanf_calls,
-        &t.fputs_calls, &t.fgets_calls, &t.float_functions, &t.fscanf_calls,
-        &t.curly_balance, &t.long_balance, &t.float_declared, &t.int_declared,
-        &t.char_declared, &t.puts_calls, &t.gets_calls, &t.void_functions);
+    chk_tally(table, &t);
     print_report(&t, out);
     std::fclose(in);
     if (std::fclose(out) != 0)
         return 1;
     if (with_figures) {
-        const int figures[] = {
-            t.lines, built_in_functions(&t), variables_used(&t),
-            t.void_functions, t.int_functions, t.float_functions,
-            t.printf_calls, t.scanf_calls, t.fscanf_calls, t.fgets_calls, t.fputs_calls,
-            t.puts_calls, t.gets_calls,
-            t.curly_balance, t.curve_balance, t.long_balance,
-            float_variables(&t), int_variables(&t), t.char_declared,
-        };
-        give_figures(figures, static_cast<int>(sizeof figures / sizeof figures[0]));
+        int figures[report_figures];
+        for (int k = 0; k < report_figures; ++k)
+            figures[k] = figure_value(&t, static_cast<figure_id>(k));
+        give_figures(figures, report_figures);
     }
     return 0;
 }
@@ -136,8 +130,10 @@ extern "C" int cfacts_explain()
     std::FILE* echo = nowhere();
     if (!opened({in, out, echo}))
         return 1;
-    explain(in, echo, out, 1ull << 28);
+    reading_end end = explain(in, echo, out, 1ull << 28);
+    if (end.read_error)
+        std::fprintf(stderr, "cfacts: cannot read: %s\n", std::strerror(end.read_error));
     std::fclose(echo);
     std::fclose(in);
-    return std::fclose(out) == 0 ? 0 : 1;
+    return std::fclose(out) == 0 && !end.read_error ? 0 : 1;
 }

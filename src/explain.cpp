@@ -1,0 +1,652 @@
+// Why the report says what it says. The reader tells what it did with each
+// piece; the scanner, run on one examined line at a time, tells what that
+// line adds to each counter; the list of the figures says how the others
+// are made from the counters, and the report, watched as it prints, where
+// each figure's line is. Nothing here counts by a rule of its own.
+#include "explain.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "figures.h"
+
+namespace {
+
+// Every record goes out through one buffer, handed on in blocks: a record
+// a piece, millions of them, and lines of brackets whose records hold a
+// thousand numbers each.
+struct record_writer {
+    std::FILE* out;
+    unsigned long long written;  // handed on so far
+    std::size_t used;
+    char bytes[1 << 16];
+};
+
+void hand_on(record_writer* w)
+{
+    std::fwrite(w->bytes, 1, w->used, w->out);
+    w->written += w->used;
+    w->used = 0;
+}
+
+// Where the next byte goes, from the first record on.
+unsigned long long place(const record_writer* w) { return w->written + w->used; }
+
+void make_room(record_writer* w, std::size_t bytes)
+{
+    if (w->used + bytes > sizeof w->bytes)
+        hand_on(w);
+}
+
+void put(record_writer* w, char c)
+{
+    make_room(w, 1);
+    w->bytes[w->used++] = c;
+}
+
+void put_text(record_writer* w, const char* text, std::size_t length)
+{
+    make_room(w, length);
+    std::memcpy(w->bytes + w->used, text, length);
+    w->used += length;
+}
+
+void put_text(record_writer* w, const char* text) { put_text(w, text, std::strlen(text)); }
+
+// The numbers below text_size, most of a record's: ready made, each its
+// length and then its digits.
+constexpr std::array<std::array<char, 4>, text_size> make_small_numbers()
+{
+    std::array<std::array<char, 4>, text_size> numbers{};
+    for (int n = 0; n < text_size; ++n) {
+        int digits = n < 10 ? 1 : n < 100 ? 2 : 3;
+        numbers[n][0] = static_cast<char>(digits);
+        for (int d = digits, rest = n; d > 0; --d, rest /= 10)
+            numbers[n][d] = static_cast<char>('0' + rest % 10);
+    }
+    return numbers;
+}
+constexpr std::array<std::array<char, 4>, text_size> small_numbers = make_small_numbers();
+
+char* write_digits(char* to, long long n)
+{
+    if (n < 0)
+        *to++ = '-';
+    unsigned long long rest = n < 0 ? 0 - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    char* end = to + 1;
+    for (unsigned long long left = rest / 10; left; left /= 10)
+        ++end;
+    for (char* at = end; at != to; rest /= 10)
+        *--at = static_cast<char>('0' + rest % 10);
+    return end;
+}
+
+// Writes n in decimal at to; returns where it ends. The numbers of a
+// record are most often places in a line, ready made.
+char* write_number(char* to, long long n)
+{
+    if (n >= 0 && n < text_size) {
+        std::memcpy(to, small_numbers[n].data() + 1, 3);
+        return to + small_numbers[n][0];
+    }
+    return write_digits(to, n);
+}
+
+// A field: a space, then n.
+void put_field(record_writer* w, long long n)
+{
+    make_room(w, 24);
+    char* to = w->bytes + w->used;
+    *to++ = ' ';
+    w->used = static_cast<std::size_t>(write_number(to, n) - w->bytes);
+}
+
+// Fields of places in a line, at most text_size of them: many to a record,
+// so written straight into the buffer.
+void put_places(record_writer* w, const int* places, int count)
+{
+    make_room(w, 5 * static_cast<std::size_t>(count));
+    char* to = w->bytes + w->used;
+    for (int i = 0; i < count; ++i) {
+        *to++ = ' ';
+        to = write_number(to, places[i]);
+    }
+    w->used = static_cast<std::size_t>(to - w->bytes);
+}
+
+// The report's figures of t, or the shares of a line, in the list's order.
+void put_figures(record_writer* w, const tally* t)
+{
+    for (int k = 0; k < figure_count; ++k)
+        put_field(w, figure_value(t, static_cast<figure_id>(k)));
+}
+
+constexpr char brackets[] = "{}()[]";
+// The explanation's kinds of bracket, 0 for { }, 1 for ( ), 2 for [ ]: the
+// balances, in the list's order.
+constexpr figure_id balance_figures[3] = {figure_curly_balance, figure_curve_balance, figure_long_balance};
+
+// Which of the brackets each byte is, else -1.
+constexpr std::array<signed char, 256> make_bracket_index()
+{
+    std::array<signed char, 256> index{};
+    for (signed char& k : index)
+        k = -1;
+    for (int k = 0; k < 6; ++k)
+        index[static_cast<unsigned char>(brackets[k])] = static_cast<signed char>(k);
+    return index;
+}
+constexpr std::array<signed char, 256> bracket_index = make_bracket_index();
+
+const char* const reasons[] = {nullptr, "an empty line", "its second character is a space", "it starts with //"};
+
+constexpr int listed_holders = 1000;  // of each kind of bracket
+// Where the listed holders of a kind hold it, together: from the first
+// holder whose places no longer fit, holders are only counted.
+constexpr std::size_t listed_marks = 1 << 16;
+static_assert(text_size <= 1 << 16, "a bracket's place in a piece fits in an unsigned short");
+
+struct reading {
+    record_writer* records;
+    const s2* table;  // as the reader fills it
+    // Dropped lines are not counted by the reader, so a file's lines can
+    // pass any int: as many as its bytes.
+    unsigned long long line;  // in the file, from 1
+    unsigned long long part;  // of that line, from 0
+    // Past this many bytes of records a piece is only counted, unless it
+    // is examined: what a page can hold is limited, the input is not.
+    unsigned long long budget;
+    long long unlisted;
+    // Where the record of a line's first piece has its PART, which says 1
+    // once a second piece of the line comes; when nothing waits, -1.
+    long long first_part_at;
+    bool last_accepted;
+    // Lines read in more than one piece, and how many of their pieces were accepted.
+    long long split_lines;
+    long long split_accepted;
+    // What the summary tells, so that the page need not read the pieces'
+    // records to explain a figure: where each examined piece's record is,
+    // how many pieces were dropped for each reason, and, for each kind of
+    // bracket, how many dropped pieces held one, listed or not, with their
+    // openers and closers, and where the first listed ones are.
+    unsigned long long examined_at[window_entries];
+    // Where the scanned text of an examined piece ends short of the piece's
+    // own, at a "//" the reader cut or at a NUL, or -1.
+    int scanned_end[window_entries];
+    long long dropped[4];
+    long long holding[3];
+    long long opened[3];
+    long long closed[3];
+    int listed_holding[3];  // up to listed_holders
+    bool listing_full[3];
+    unsigned long long holding_at[3][listed_holders];
+    // Where each listed holder holds the kind in its text: those of holder i
+    // end at marks_end[i], and start where those of holder i - 1 end.
+    unsigned short marks[3][listed_marks];
+    std::size_t marks_end[3][listed_holders];
+};
+
+// How many of each bracket a dropped piece holds.
+bool count_brackets(const piece_seen* piece, std::size_t held[6])
+{
+    bool any = false;
+    // Most dropped pieces are a few bytes, empty lines one: a byte at a
+    // time for those, a search a bracket for the long ones.
+    if (piece->length < 64) {
+        for (std::size_t j = 0; j < piece->length; ++j)
+            if (int bracket = bracket_index[static_cast<unsigned char>(piece->bytes[j])]; bracket >= 0) {
+                ++held[bracket];
+                any = true;
+            }
+        return any;
+    }
+    for (int k = 0; k < 6; ++k)
+        for (const char *found = piece->bytes, *end = found + piece->length;
+             (found = static_cast<const char*>(std::memchr(found, brackets[k], end - found))); ++found) {
+            ++held[k];
+            any = true;
+        }
+    return any;
+}
+
+// Keeps where a listed dropped piece, whose record starts at at, holds
+// brackets of each kind, while there is room.
+void list_holder(reading* r, const piece_seen* piece, const std::size_t held[6], unsigned long long at)
+{
+    for (int kind = 0; kind < 3; ++kind) {
+        int& listed = r->listed_holding[kind];
+        std::size_t from = listed ? r->marks_end[kind][listed - 1] : 0;
+        std::size_t count = held[2 * kind] + held[2 * kind + 1];
+        if (!count || r->listing_full[kind])
+            continue;
+        if (listed == listed_holders || from + count > listed_marks) {
+            r->listing_full[kind] = true;
+            continue;
+        }
+        r->holding_at[kind][listed] = at;
+        for (std::size_t j = 0; j < piece->length; ++j)
+            if (piece->bytes[j] == brackets[2 * kind] || piece->bytes[j] == brackets[2 * kind + 1])
+                r->marks[kind][from++] = static_cast<unsigned short>(j);
+        r->marks_end[kind][listed++] = from;
+    }
+}
+
+void record_piece(void* context, const piece_seen* piece)
+{
+    reading* r = static_cast<reading*>(context);
+    record_writer* w = r->records;
+    bool ends_line = piece->length > 0 && piece->bytes[piece->length - 1] == '\n';
+    // A piece without a '\n' is 999 bytes of a longer line, or the last.
+    unsigned long long line = r->line;
+    unsigned long long part = r->part;
+    r->line += ends_line;
+    r->part = ends_line ? 0 : r->part + 1;
+    bool accepted = piece->fate == piece_accepted;
+    if (part > 0) {
+        if (r->first_part_at >= 0)
+            w->bytes[r->first_part_at] = '1';
+        r->first_part_at = -1;
+        r->split_lines += part == 1;
+        r->split_accepted += (part == 1 && r->last_accepted) + accepted;
+    }
+    r->last_accepted = accepted;
+    bool examined = accepted && piece->line <= window_entries;
+    ++r->dropped[piece->fate];  // the accepted ones are counted too, and not told
+    // A dropped piece's brackets are counted whether it is listed or not.
+    std::size_t held[6] = {};
+    bool any = !accepted && count_brackets(piece, held);
+    for (int kind = 0; kind < 3 && any; ++kind)
+        if (held[2 * kind] || held[2 * kind + 1]) {
+            ++r->holding[kind];
+            r->opened[kind] += held[2 * kind];
+            r->closed[kind] += held[2 * kind + 1];
+        }
+    if (place(w) > r->budget && !examined) {
+        ++r->unlisted;
+        return;
+    }
+    // The whole record in one block, so that a PART waiting to say 1 stays
+    // in it until the next piece's record; written straight into it, as
+    // the pieces are millions.
+    make_room(w, piece->length + 160);
+    unsigned long long at = place(w);
+    if (examined) {
+        r->examined_at[piece->line - 1] = at;
+        // The reader stored the piece up to a NUL, or up to a "//" that it
+        // replaced by a '\n': the scanner saw no further than where the two part.
+        const s2& stored = r->table[piece->line - 1];
+        std::size_t same = 0;
+        while (same < static_cast<std::size_t>(stored.length) && stored.text[same] == piece->bytes[same])
+            ++same;
+        r->scanned_end[piece->line - 1] = same < piece->length - ends_line ? static_cast<int>(same) : -1;
+    }
+    if (any)
+        list_holder(r, piece, held, at);
+    char* to = w->bytes + w->used;
+    // The fate and whether a dropped piece held a bracket stand at fixed
+    // places, so that most records need not be read further.
+    const char head[] = {'p', ' ', static_cast<char>('0' + piece->fate), ' ', any ? '1' : '0', ' '};
+    std::memcpy(to, head, sizeof head);
+    to = write_number(to + sizeof head, static_cast<long long>(line));
+    *to++ = ' ';
+    // Pieces are numbered from 1 when a line has more than one, from the
+    // first; a line read whole has none.
+    if (part == 0 && !ends_line)
+        r->first_part_at = to - w->bytes;
+    to = write_number(to, static_cast<long long>(part == 0 ? 0 : part + 1));
+    *to++ = ' ';
+    to = write_number(to, piece->line);
+    if (any) {
+        for (std::size_t count : held) {
+            *to++ = ' ';
+            to = write_number(to, static_cast<long long>(count));
+        }
+    } else {
+        std::memcpy(to, " 0 0 0 0 0 0", 12);
+        to += 12;
+    }
+    *to++ = '\t';
+    std::memcpy(to, piece->bytes, piece->length - ends_line);
+    to += piece->length - ends_line;
+    *to++ = '\n';
+    w->used = static_cast<std::size_t>(to - w->bytes);
+}
+
+struct span {
+    int from, to;
+    bool operator<(const span& other) const { return from != other.from ? from < other.from : to < other.to; }
+    bool operator==(const span& other) const { return from == other.from && to == other.to; }
+};
+
+// What the scanner told of one line: the text that changed each counter
+// and how far each declaration reached.
+struct line_matches {
+    const tally* share;
+    // At most a pattern and a definition at each place of the first pass,
+    // or a ','; and an "int " of the second, with its '('.
+    struct {
+        figure_id figure;  // the counter's
+        span text;
+    } told[4 * text_size];
+    int count;
+    span reach[text_size];
+    figure_id reach_figure[text_size];
+    int reaches;
+};
+
+void record_match(void* context, const match_seen* match)
+{
+    line_matches* m = static_cast<line_matches*>(context);
+    figure_id figure = figure_of_counter(m->share, match->counter);
+    m->told[m->count++] = {figure, {match->from, match->to}};
+    if (match->parenthesis >= 0)
+        m->told[m->count++] = {figure, {match->parenthesis, match->parenthesis + 1}};
+    if (match->reach >= 0) {
+        m->reach[m->reaches] = {match->from, match->reach};
+        m->reach_figure[m->reaches++] = figure;
+    }
+}
+
+void start_record(record_writer* w, char kind, int echo, int what)
+{
+    put(w, kind);
+    put_field(w, echo);
+    put_field(w, what);
+}
+
+// A record of spans of the line, in order, each once, when there are any.
+void print_spans(record_writer* w, char kind, int echo, int figure, span* spans, int count)
+{
+    // Told nearly in order, so a sort by insertion, which the page's code
+    // holds in a fraction of a general sort's size.
+    for (int i = 1; i < count; ++i)
+        for (int j = i; j > 0 && spans[j] < spans[j - 1]; --j)
+            std::swap(spans[j], spans[j - 1]);
+    count = static_cast<int>(std::unique(spans, spans + count) - spans);
+    if (count == 0)
+        return;
+    start_record(w, kind, echo, figure);
+    make_room(w, 10 * static_cast<std::size_t>(count));
+    char* to = w->bytes + w->used;
+    for (int i = 0; i < count; ++i) {
+        *to++ = ' ';
+        to = write_number(to, spans[i].from);
+        *to++ = ' ';
+        to = write_number(to, spans[i].to);
+    }
+    w->used = static_cast<std::size_t>(to - w->bytes);
+    put(w, '\n');
+}
+
+void print_places(record_writer* w, char kind, int echo, int bracket_kind, const int* places, int count)
+{
+    if (count == 0)
+        return;
+    start_record(w, kind, echo, bracket_kind);
+    put_places(w, places, count);
+    put(w, '\n');
+}
+
+// What line adds to each figure, from one run of the scanner on it, and
+// where it found what it counted: the brackets of each kind that it
+// counted and, by one walk of the line beside those, the ones it passed
+// over in a declaration; the text that changed each other counter; and
+// how far each declaration reached.
+void print_line(record_writer* w, const s2* line, int echo)
+{
+    static line_matches m;
+    tally share{};
+    m.share = &share;
+    m.count = m.reaches = 0;
+    watch_matches(record_match, &m);
+    chk_line(line, &share);
+    watch_matches(nullptr, nullptr);
+    share.lines = 1;
+    put(w, 's');
+    put_field(w, echo);
+    put_figures(w, &share);
+    put(w, '\n');
+
+    // The counted brackets of each kind, in order as the first pass goes
+    // left to right; then, in one walk of the line, the others.
+    static int counted[3][text_size];
+    static int passed[3][text_size];
+    int counted_count[3] = {};
+    int passed_count[3] = {};
+    for (int i = 0; i < m.count; ++i)
+        for (int kind = 0; kind < 3; ++kind)
+            if (m.told[i].figure == balance_figures[kind])
+                counted[kind][counted_count[kind]++] = m.told[i].text.from;
+    int next[3] = {};
+    for (int j = 0; j < line->length; ++j) {
+        int bracket = bracket_index[static_cast<unsigned char>(line->text[j])];
+        if (bracket < 0)
+            continue;
+        int kind = bracket / 2;
+        if (next[kind] < counted_count[kind] && counted[kind][next[kind]] == j)
+            ++next[kind];
+        else
+            passed[kind][passed_count[kind]++] = j;
+    }
+    for (int kind = 0; kind < 3; ++kind) {
+        print_places(w, 'k', echo, kind, counted[kind], counted_count[kind]);
+        print_places(w, 'u', echo, kind, passed[kind], passed_count[kind]);
+    }
+    static span spans[4 * text_size];
+    for (int k = 0; k < figure_count; ++k) {
+        const figure_facts& facts = facts_of(static_cast<figure_id>(k));
+        if (facts.kind != kind_count)
+            continue;
+        int count = 0;
+        for (int i = 0; i < m.count; ++i)
+            if (m.told[i].figure == k)
+                spans[count++] = m.told[i].text;
+        print_spans(w, 'm', echo, k, spans, count);
+        count = 0;
+        for (int i = 0; i < m.reaches; ++i)
+            if (m.reach_figure[i] == k)
+                spans[count++] = m.reach[i];
+        print_spans(w, 'w', echo, k, spans, count);
+    }
+}
+
+// How far the report has got, told message by message as it is printed.
+struct report_place {
+    record_writer* records;
+    long long at;  // bytes from the report's first
+};
+
+// A line that shows a figure is all of its message but the message's
+// opening newline; its number stands where the message's "%d" does.
+void record_report_line(void* context, figure_id figure, const char* message, int value)
+{
+    report_place* place = static_cast<report_place*>(context);
+    char text[256];  // the longest message is far shorter
+    long long length = std::snprintf(text, sizeof text, message, value);
+    long long at = place->at;
+    place->at += length;
+    if (figure == figure_none)
+        return;
+    const char* newline = std::strrchr(text, '\n');
+    long long line_from = newline ? newline - text + 1 : 0;
+    long long shown_from, shown_to;
+    if (const char* number = std::strstr(message, "%d")) {
+        shown_from = number - message;
+        shown_to = shown_from + std::snprintf(nullptr, 0, "%d", value);
+    } else {
+        shown_from = line_from + (text[line_from] == '\t');
+        shown_to = length;
+        while (shown_to > shown_from && text[shown_to - 1] == ' ')
+            --shown_to;
+    }
+    record_writer* w = place->records;
+    put(w, 'r');
+    put(w, ' ');
+    put_text(w, facts_of(figure).key);
+    for (long long field : {at + line_from, at + length, at + shown_from, at + shown_to})
+        put_field(w, field);
+    put(w, '\n');
+}
+
+// What the list says of each figure, and the reasons for dropping a piece.
+void print_facts(record_writer* w)
+{
+    put(w, 'n');
+    for (int k = 0; k < figure_count; ++k) {
+        put(w, ' ');
+        put_text(w, facts_of(static_cast<figure_id>(k)).key);
+    }
+    put(w, '\n');
+    for (int k = 0; k < figure_count; ++k) {
+        const figure_facts& facts = facts_of(static_cast<figure_id>(k));
+        put(w, 'f');
+        put_field(w, k);
+        put_field(w, facts.kind);
+        int bracket_kind = static_cast<int>(std::find(balance_figures, balance_figures + 3, k) - balance_figures);
+        put_field(w, bracket_kind < 3 ? bracket_kind : -1);
+        put_field(w, facts.declaration);
+        put_field(w, facts.first_pass);
+        for (const char* text : {facts.name, facts.title, facts.brackets}) {
+            put(w, '\t');
+            if (text)
+                put_text(w, text);
+        }
+        for (const char* paragraph : facts.rule)
+            if (paragraph) {
+                put(w, '\t');
+                put_text(w, paragraph);
+            }
+        put(w, '\n');
+        if (facts.kind != kind_total)
+            continue;
+        put(w, 'c');
+        put_field(w, k);
+        for (int i = 0; i < facts.part_count; ++i) {
+            put_field(w, facts.parts[i].figure);
+            put_field(w, facts.parts[i].sign);
+        }
+        put(w, '\n');
+    }
+    for (int fate = piece_empty; fate <= piece_comment; ++fate) {
+        put(w, 'q');
+        put_field(w, fate);
+        put(w, '\t');
+        put_text(w, reasons[fate]);
+        put(w, '\n');
+    }
+}
+
+// The summary of the pieces: how many were not listed, how many lines were
+// read in pieces, how many were dropped for each reason, where the
+// examined ones are and which dropped ones held brackets.
+void print_pieces(record_writer* w, const reading* r, int examined)
+{
+    if (r->unlisted > 0) {
+        put(w, 'x');
+        put_field(w, r->unlisted);
+        put(w, '\n');
+    }
+    put(w, 'l');
+    put_field(w, r->split_lines);
+    put_field(w, r->split_accepted);
+    put(w, '\n');
+    put(w, 'd');
+    for (int fate = piece_empty; fate <= piece_comment; ++fate)
+        put_field(w, r->dropped[fate]);
+    put(w, '\n');
+    // A place in the records fits a long long: they are what a page holds.
+    put(w, 'a');
+    for (int i = 0; i < examined; ++i)
+        put_field(w, static_cast<long long>(r->examined_at[i]));
+    put(w, '\n');
+    for (int kind = 0; kind < 3; ++kind) {
+        put(w, 'b');
+        for (long long field : {static_cast<long long>(kind), r->holding[kind], r->opened[kind], r->closed[kind]})
+            put_field(w, field);
+        for (int i = 0; i < r->listed_holding[kind]; ++i)
+            put_field(w, static_cast<long long>(r->holding_at[kind][i]));
+        put(w, '\n');
+    }
+    for (int kind = 0; kind < 3; ++kind)
+        for (int i = 0; i < r->listed_holding[kind]; ++i) {
+            put(w, 'h');
+            put_field(w, kind);
+            put_field(w, static_cast<long long>(r->holding_at[kind][i]));
+            for (std::size_t m = i ? r->marks_end[kind][i - 1] : 0; m < r->marks_end[kind][i]; ++m)
+                put_field(w, r->marks[kind][m]);
+            put(w, '\n');
+        }
+}
+
+}  // namespace
+
+const char* dropped_because(piece_fate fate) { return reasons[fate]; }
+
+reading_end explain(std::FILE* in, std::FILE* echo, std::FILE* out, unsigned long long listed_bytes)
+{
+    static s2 table[table_entries];
+    static tally total;
+    for (s2& entry : table)
+        entry = s2{};
+    total = tally{};
+
+    // Large: not on the stack, nor made anew.
+    static record_writer w;
+    w.out = out;
+    w.written = 0;
+    w.used = 0;
+    static reading r;
+    r.records = &w;
+    r.table = table;
+    r.line = 1;
+    r.part = 0;
+    r.budget = listed_bytes;
+    r.unlisted = 0;
+    r.first_part_at = -1;
+    r.last_accepted = false;
+    r.split_lines = r.split_accepted = 0;
+    for (long long& count : r.dropped)
+        count = 0;
+    for (int kind = 0; kind < 3; ++kind) {
+        r.holding[kind] = r.opened[kind] = r.closed[kind] = 0;
+        r.listed_holding[kind] = 0;
+        r.listing_full[kind] = false;
+    }
+    static line_reader* reader = make_line_reader();
+    if (!reader)
+        return {ENOMEM, 0};
+    reading_end end = read_source(reader, in, echo, table, &total.lines, record_piece, &r);
+    if (end.read_error || end.write_error)
+        return end;
+
+    unsigned long long summary_at = place(&w);
+    int examined = std::min(total.lines, window_entries);
+    print_facts(&w);
+    print_pieces(&w, &r, examined);
+    for (int i = 0; i < examined; ++i) {
+        print_line(&w, &table[i], i + 1);
+        if (r.scanned_end[i] >= 0) {
+            start_record(&w, 'e', i + 1, r.scanned_end[i]);
+            put_field(&w, table[i].text[r.scanned_end[i]] == '\n' ? 0 : 1);
+            put(&w, '\n');
+        }
+    }
+    chk_tally(table, &total);
+    put(&w, 't');
+    put_figures(&w, &total);
+    put(&w, '\n');
+    // The report follows the echo, as the program prints it, watched for
+    // where each figure's line is.
+    report_place report = {&w, 0};
+    watch_report(record_report_line, &report);
+    print_report(&total, echo);
+    watch_report(nullptr, nullptr);
+    // Last, where the summary starts: the page reads it from the end.
+    put(&w, 'z');
+    put_field(&w, static_cast<long long>(summary_at));
+    put(&w, '\n');
+    hand_on(&w);
+    return {0, 0};
+}
