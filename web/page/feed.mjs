@@ -5,7 +5,7 @@
 // What the browser says went wrong in a read, in words that follow "it
 // cannot be read: ".
 const changed = 'it changed after it was chosen';
-const reason_of = (error) => String(error && error.message || error).replace(/\.+$/, '');
+const words_of = (error) => String(error && error.message || error).replace(/\.+$/, '');
 
 // Bytes [from, to) of file, as an ArrayBuffer of the caller's own, read by
 // read() (by default a slice of file): a promise that fails with the reason
@@ -19,7 +19,7 @@ export async function read_piece(file, from, to, read = () => file.slice(from, t
     try {
         buffer = await read();
     } catch (error) {
-        throw reason_of(error);
+        throw words_of(error);
     }
     if (buffer.byteLength !== to - from)
         throw changed;
@@ -28,7 +28,7 @@ export async function read_piece(file, from, to, read = () => file.slice(from, t
         try {
             still_there = (await file.slice(to - 1, to).text()).length === 1;
         } catch (error) {
-            throw reason_of(error);
+            throw words_of(error);
         }
         if (!still_there)
             throw changed;
