@@ -22,8 +22,9 @@ export function batch_end(entries, first, largest, batch_files, batch_bytes)
 // entries are the files with their sizes when chosen; read(id) gives a
 // promise of the bytes of entries[id] (whose size is at most largest), an
 // ArrayBuffer that is the caller's own, checked as page/feed.mjs checks a
-// piece: it fails with the reason in words when the file cannot be read. Files are meant to be asked for in
-// order, more or less: each ask reads a batch ahead.
+// piece: it fails with the reason in words when the file cannot be read.
+// Files are meant to be asked for in order, more or less: each ask reads a
+// batch ahead.
 export function batch_reader(entries, largest, {batch_files = 128, batch_bytes = largest} = {})
 {
     const reads = new Map();  // by file, its bytes to come
