@@ -21,7 +21,7 @@ struct folder_entry {
     std::filesystem::directory_entry entry;
 };
 struct open_folder {
-    std::filesystem::path path;
+    std::string path;  // as it is shown
     std::vector<folder_entry> entries;
     std::size_t next;
 };
@@ -39,7 +39,8 @@ struct walk {
 // names at every level, names starting with "." left out, links to files
 // followed and links to folders not. A folder that cannot be listed is
 // given as a file with its reason. With no paths, the current folder is
-// walked and its files are named without "./".
+// walked and its files are named without "./". The names found are joined
+// to their folder's by "/".
 void start_walk(walk* w, const char* const* paths, int count);
 
 // The next file of the walk, or false when there is none. Only the entries

@@ -29,20 +29,30 @@ std::string reason_not_to_read(const fs::directory_entry& entry)
     return "not a regular file";
 }
 
+// A path found in folder: joined by "/", as the page joins them and as
+// Windows takes them too, whatever separator the folder's name was given with.
+std::string joined(const std::string& folder, const fs::path& name)
+{
+    if (folder.empty())
+        return name.string();
+    char last = folder.back();
+    return folder + (last == '/' || last == fs::path::preferred_separator ? "" : "/") + name.string();
+}
+
 // Lists folder into a walk of its own, its entries in byte order of their
 // names; false, with file filled, when it cannot be listed.
-bool enter(walk* w, const fs::path& folder, found_file* file)
+bool enter(walk* w, const std::string& folder, found_file* file)
 {
     std::error_code error;
     open_folder listed{folder, {}, 0};
-    fs::directory_iterator listing(folder.empty() ? fs::path(".") : folder, error);
+    fs::directory_iterator listing(folder.empty() ? fs::path(".") : fs::path(folder), error);
     for (; !error && listing != fs::directory_iterator(); listing.increment(error)) {
         fs::path::string_type name = listing->path().filename().native();
         if (name[0] != '.')
             listed.entries.push_back({std::move(name), *listing});
     }
     if (error) {
-        *file = {folder.string(), error.message()};
+        *file = {folder, error.message()};
         return false;
     }
     std::sort(listed.entries.begin(), listed.entries.end(),
@@ -72,24 +82,24 @@ bool next_file(walk* w, found_file* file)
                 continue;
             }
             const folder_entry& found = folder.entries[folder.next++];
-            fs::path path = folder.path / found.name;
+            std::string path = joined(folder.path, found.name);
             std::error_code no_type;
             if (!found.entry.is_symlink(no_type) && found.entry.is_directory(no_type)) {
                 if (!enter(w, path, file))
                     return true;
-            } else if (is_source_name(path.filename().string().c_str())) {
-                *file = {path.string(), reason_not_to_read(found.entry)};
+            } else if (is_source_name(fs::path(found.name).string().c_str())) {
+                *file = {path, reason_not_to_read(found.entry)};
                 return true;
             }
         } else if (w->current_folder) {
             w->current_folder = false;
-            if (!enter(w, fs::path(), file))
+            if (!enter(w, std::string(), file))
                 return true;
         } else if (w->next < w->count) {
-            fs::path path = w->paths[w->next++];
+            const char* path = w->paths[w->next++];
             std::error_code error;
             if (!fs::is_directory(path, error)) {
-                *file = {path.string(), {}};
+                *file = {path, {}};
                 return true;
             }
             if (!enter(w, path, file))
