@@ -51,12 +51,15 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 if(CMAKE_CROSSCOMPILING)
   # dpkg-shlibdeps knows the build machine's libraries only; the C library's
-  # version is found at packaging time from the programs' symbol versions,
-  # and the C++ runtime is linked in, so that the C library is all they need.
+  # version is found at packaging time from the programs' symbol versions.
+  # The programs beside cfacts, which uses the C library alone, have the C++
+  # runtime linked in, so that the C library is all that any of them needs.
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${CFACTS_ARCH})
   foreach(name IN LISTS cfacts_programs)
     list(APPEND CFACTS_LIBC_FROM_SYMBOLS $<TARGET_FILE:${name}>)
-    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
+    if(NOT name STREQUAL "cfacts")
+      target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
+    endif()
   endforeach()
 else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
