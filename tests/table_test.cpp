@@ -443,6 +443,19 @@ TEST_F(table, a_closed_pipe_ends_the_run_quietly)
     EXPECT_EQ(read_file(dir / "status"), std::to_string(128 + SIGPIPE) + "\n");
 }
 
+#else
+
+// Each case above needs what only POSIX offers; on Windows it is reported
+// as skipped, with the reason.
+#define SKIPPED_ON_WINDOWS(name, reason) \
+    TEST_F(table, name) { GTEST_SKIP() << reason; }
+SKIPPED_ON_WINDOWS(unreadable_files_get_rows_of_their_own, "symbolic links need privileges; there are no FIFOs")
+SKIPPED_ON_WINDOWS(links_to_files_are_followed, "symbolic links need privileges")
+SKIPPED_ON_WINDOWS(a_failed_read_is_a_row_with_its_reason, "there is no /proc/self/mem")
+SKIPPED_ON_WINDOWS(files_and_folders_without_permission, "permissions are not POSIX modes")
+SKIPPED_ON_WINDOWS(full_output_is_an_error, "there is no /dev/full")
+SKIPPED_ON_WINDOWS(a_closed_pipe_ends_the_run_quietly, "there is no SIGPIPE")
+
 #endif
 
 }  // namespace
