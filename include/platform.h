@@ -1,5 +1,6 @@
 // What the C library cannot tell portably: which file a stream is open on,
-// and whether it is a terminal.
+// whether it is a terminal, how many cores the process may use, and how to
+// write bytes as they are.
 #ifndef CFACTS_PLATFORM_H
 #define CFACTS_PLATFORM_H
 
@@ -16,5 +17,12 @@ struct file_identity {
 bool identify_regular_file(std::FILE* stream, file_identity* id);
 
 bool is_terminal(std::FILE* stream);
+
+// The cores this process may run on, at least 1.
+int usable_cores();
+
+// Makes stream write every byte as it is given: on Windows a stream opened
+// in text mode writes each "\n" as "\r\n".
+void write_bytes_as_given(std::FILE* stream);
 
 #endif

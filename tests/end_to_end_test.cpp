@@ -14,116 +14,54 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "fgets_model.h"
+#include "program_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// How commands are run differs: sh on POSIX, cmd.exe on Windows, where
-// standard output is in text mode and each "\n" arrives as "\r\n".
+using namespace program_run;
+
 #ifdef _WIN32
-std::string shell_quoted(const std::string& text) { return "\"" + text + "\""; }
-std::string in_dir(const fs::path& dir, const std::string& command)
-{
-    return "cd /d " + shell_quoted(dir.string()) + " && " + command + " <NUL";
-}
-int exit_status(int system_result) { return system_result; }
 const char* const directory_error = "cfacts: cannot open \"test program1.cpp\": Permission denied\n";
-// Undoes the text mode, after checking that every "\n" came as "\r\n".
-std::string written_text(const std::string& bytes)
-{
-    std::string text;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
-        else
-            EXPECT_NE(bytes[i], '\n') << "a newline not written as CR LF at " << i;
-        text += bytes[i];
-    }
-    return text;
-}
 #else
-std::string shell_quoted(const std::string& text) { return "'" + text + "'"; }
-std::string in_dir(const fs::path& dir, const std::string& command)
-{
-    return "cd " + shell_quoted(dir.string()) + " && " + command + " </dev/null";
-}
-int exit_status(int system_result)
-{
-    return WIFEXITED(system_result) ? WEXITSTATUS(system_result) : -1;
-}
-std::string written_text(const std::string& bytes) { return bytes; }
 const char* const directory_error = "cfacts: cannot read \"test program1.cpp\": Is a directory\n";
 #endif
 
-std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void write_file(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 std::string fixture(const char* name) { return read_file(fs::path(FIXTURES_DIR) / name); }
 
-struct outcome {
-    std::string out;
-    std::string err;
-    int status;
-};
-
-class end_to_end : public testing::Test {
+class end_to_end : public in_temporary_folder {
 protected:
-    void SetUp() override
-    {
-        std::random_device random;
-        do
-            dir = fs::temp_directory_path() / ("cfacts-test-" + std::to_string(random()));
-        while (!fs::create_directory(dir));
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     fs::path source() const { return dir / "test program1.cpp"; }
     void write_source(const std::string& bytes) const { write_file(source(), bytes); }
 
     // Runs command in the directory with its output going to the files
-    // stdout and stderr.
-    outcome run_command(const std::string& command) const
+    // stdout and stderr, as text.
+    outcome run_text(const std::string& command) const
     {
-        int status = std::system(in_dir(dir, command).c_str());
-        outcome result;
-        result.out = written_text(read_file(dir / "stdout"));
-        result.err = written_text(read_file(dir / "stderr"));
-        result.status = exit_status(status);
+        outcome result = run_command(command);
+        result.out = written_text(result.out);
+        result.err = written_text(result.err);
         return result;
     }
 
     // stdout goes to the file stdout unless redirect sends it elsewhere.
     outcome run(const std::string& redirect = "", const std::string& arguments = "") const
     {
-        return run_command(shell_quoted(CFACTS_PROGRAM) + " " + arguments +
-                           " >stdout 2>stderr " + redirect);
+        return run_text(shell_quoted(CFACTS_PROGRAM) + " " + arguments + " >stdout 2>stderr " + redirect);
     }
 
     // A POSIX shell script, with $cfacts naming the program.
     outcome run_script(const std::string& script) const
     {
-        return run_command("cfacts=" + shell_quoted(CFACTS_PROGRAM) + " && { " + script +
-                           "\n} >stdout 2>stderr");
+        return run_text("cfacts=" + shell_quoted(CFACTS_PROGRAM) + " && { " + script +
+                        "\n} >stdout 2>stderr");
     }
-
-    fs::path dir;
 };
 
 const std::string empty_report =
