@@ -257,7 +257,7 @@ function make_summary(el, status, table, summary_of)
             button.setAttribute('aria-pressed', String(button.item === item));
         el.filtered.hidden = !item;
         if (item) {
-            el.filtered_text.textContent = 'Only the ' + files_text(item.count) + ' that ' + item.words + ' are shown.';
+            el.filtered_text.textContent = 'Only the ' + files_text(item.count) + ' ' + item.words + ' are shown.';
             status.announce(el.filtered_text.textContent);
         }
     }
@@ -295,7 +295,7 @@ function make_summary(el, status, table, summary_of)
                 const button = document.createElement('button');
                 button.type = 'button';
                 button.item = item;
-                button.textContent = item.count.toLocaleString('en') + ' ' + item.words;
+                button.textContent = files_text(item.count) + ' ' + item.words;
                 button.setAttribute('aria-pressed', String(item === chosen));
                 button.disabled = item.count === 0;
                 button.addEventListener('click', () => filter_by(item === chosen ? null : item));

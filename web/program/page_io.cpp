@@ -59,7 +59,7 @@ EM_JS(void, give_column, (const char* name, int kind, int figure, const char* me
     Module.cfacts_column(UTF8ToString(name), kind, figure, UTF8ToString(meaning), Boolean(below_zero));
 });
 // A count of the class that the page sums up: the files whose figures are
-// all 0 (when_zero) or not all 0, and its words after the number.
+// all 0 (when_zero) or not all 0, and the words that follow "N files".
 EM_JS(void, give_summary, (const char* words, int when_zero, const int* figures, int count), {
     Module.cfacts_summary(UTF8ToString(words), Boolean(when_zero),
                           Array.from(HEAP32.subarray(figures >>> 2, (figures >>> 2) + count)));
@@ -299,11 +299,11 @@ extern "C" int cfacts_table()
     // kind; no "scanf("; no function of any kind counted.
     for (int k = 0; k < report_figures; ++k)
         if (facts_of(static_cast<figure_id>(k)).kind == kind_balance)
-            give_summary((std::string("have unbalanced ") + facts_of(static_cast<figure_id>(k)).title).c_str(), 0, &k, 1);
+            give_summary((std::string("with unbalanced ") + facts_of(static_cast<figure_id>(k)).title).c_str(), 0, &k, 1);
     const int scanf_calls[] = {figure_scanf_calls};
-    give_summary("never call \"scanf(\"", 1, scanf_calls, 1);
+    give_summary("with no \"scanf(\"", 1, scanf_calls, 1);
     const int functions[] = {figure_void_functions, figure_int_functions, figure_float_functions};
-    give_summary("have no \"void\", \"integer\" or \"float\" function", 1, functions, 3);
+    give_summary("with no \"void\", \"integer\" or \"float\" function", 1, functions, 3);
     for (found_fate fate : {found_not_source, found_hidden})
         give_rule(fate, why_left_out(fate).c_str());
     std::string name(256, '\0');
