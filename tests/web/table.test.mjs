@@ -327,6 +327,9 @@ page_test('the class is summed up in a line, each count showing only its files w
     await page.click('#many-unfilter');
     assert.deepEqual(await paths_shown(), ['a.c', 'b.c', 'c.c', 'd.c', 'e.c']);
     assert.equal(await page.isVisible('#many-filtered'), false);
+    // The README's picture of the table.
+    if (process.env.CFACTS_SCREENSHOT && engine_name === 'chromium')
+        await page.locator('#many').screenshot({path: process.env.CFACTS_SCREENSHOT.replace(/page\.png$/, 'table.png')});
 });
 
 // The entries of a zip as stored: {name, bytes}, each checked against its
