@@ -86,9 +86,6 @@ page_test('the paths are read whole at every width: broken only after a "/" or a
         await page.locator('#many-note', {hasText: 'taken'}).waitFor();
         await page.click('#many-check');
         await page.locator('#many-status', {hasText: /^Done/}).waitFor();
-        // The folder is named once, above the rows.
-        assert.equal(await page.textContent('#many-folder-name'), 'Lab 3 submissions');
-        assert.deepEqual(await paths_shown(), ['student 17/src/main.c', 'student 2/main.c', long_name]);
     }
     for (const width of [1200, Math.max(320, engine.narrowest_window ?? 0)]) {
         await page.setViewportSize({width, height: 800});
@@ -98,6 +95,11 @@ page_test('the paths are read whole at every width: broken only after a "/" or a
         }
     }
     await page.setViewportSize({width: 1000, height: 900});
+    // The folder is named once, above the rows.
+    if (!chromium_only) {
+        assert.equal(await page.textContent('#many-folder-name'), 'Lab 3 submissions');
+        assert.deepEqual(await paths_shown(), ['student 17/src/main.c', 'student 2/main.c', long_name]);
+    }
 });
 
 page_test('a second choice of files clears the rows, the status and the downloads of the first', async () => {
