@@ -30,6 +30,7 @@ export function make_files_view({el, status, make_worker, at_once, choose})
     const program = make_program(make_worker, (facts) => {
         table.set_columns(make_columns(facts.columns));
         show_legend(el, facts.columns);
+        el.legend_box.hidden = el.region.hidden;
     });
     const progress = make_progress(el, status);
     const summary = make_summary(el, status, table, () => program.summary());
@@ -44,6 +45,7 @@ export function make_files_view({el, status, make_worker, at_once, choose})
         table.clear();
         summary.clear();
         el.region.hidden = true;
+        el.legend_box.hidden = true;
         el.folder.hidden = true;
         el.stop.hidden = true;
         el.progress.hidden = true;
@@ -60,6 +62,7 @@ export function make_files_view({el, status, make_worker, at_once, choose})
         el.folder.hidden = folder === null;
         el.folder_name.textContent = folder ?? '';
         el.region.hidden = false;
+        el.legend_box.hidden = !table.columns().length;
         el.stop.hidden = false;
         el.progress.hidden = false;
         progress.start();
@@ -125,6 +128,7 @@ export function make_files_view({el, status, make_worker, at_once, choose})
             el.section.hidden = false;
             const found = found_in_folders(entries).map((entry) => entry.path);
             if (!found.length) {
+                program.prepare();
                 offered.fates = [];
                 describe(el, offered, {});
                 el.check.focus();
@@ -169,7 +173,7 @@ function make_program(make_worker, on_table)
             on_table(table);
         }
     };
-    const ask = () => {
+    const serving = () => {
         if (worker)
             return worker;
         worker = make_worker();
@@ -194,6 +198,8 @@ function make_program(make_worker, on_table)
     return {
         compiled: () => compiled,
         keep,
+        // Compiled now, so that a run starts at once when asked for.
+        prepare: () => { serving(); },
         left_out: () => facts?.left_out ?? {},
         summary: () => facts?.summary ?? [],
         // The fates of names, as a promise; the program is compiled first.
@@ -201,7 +207,7 @@ function make_program(make_worker, on_table)
         {
             const id = ++asked;
             const answer = new Promise((given, failed) => answers.set(id, {given, failed}));
-            ask().postMessage({kind: 'names', id, names});
+            serving().postMessage({kind: 'names', id, names});
             return answer;
         },
     };
@@ -238,7 +244,6 @@ function show_legend(el, columns)
     el.below_zero.textContent = 'A figure below 0 is no mistake of the page: ' + below.slice(0, -1).join(', ') +
         ' and ' + below.at(-1) + ' can be below 0, each for the reason given with it below; where the report says it ' +
         'in words, such as “no int variables used”, its words are shown beside the number.';
-    el.legend_box.hidden = false;
 }
 
 // The line that sums the class up, each of its counts a button that shows
