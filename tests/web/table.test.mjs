@@ -257,7 +257,7 @@ page_test('a file that is not text, and one longer than the lines looked at, say
     await check_files(root, files.map(([name]) => name));
     const problems = (await rows_shown()).map((cells) => cells.at(-1).value);
     assert.deepEqual(problems, [
-        'not text: it holds NUL bytes, and from each one the program passes over the rest of its line',
+        'not text: it holds a NUL byte, and from a NUL on the program passes over the rest of its line',
         'only its first 500 lines are looked at for the figures; the other 100 count in the lines only',
         '',
     ]);

@@ -73,17 +73,20 @@ export function make_table_view({el, status, choose, unfiltered})
         cell.className = 'number';
         if (value === undefined)
             return cell;
+        // A number alone is the cell's text, drawn quickly; one with words
+        // has them below it.
+        const words = column.kind === 'figure' && row.words?.[column.figure];
+        if (!words) {
+            cell.textContent = number_text(value);
+            return cell;
+        }
         const shown = document.createElement('span');
         shown.className = 'value';
         shown.textContent = number_text(value);
-        cell.append(shown);
-        const words = column.kind === 'figure' && row.words?.[column.figure];
-        if (words) {
-            const said = document.createElement('span');
-            said.className = 'said';
-            said.textContent = words;
-            cell.append(' ', said);
-        }
+        const said = document.createElement('span');
+        said.className = 'said';
+        said.textContent = words;
+        cell.append(shown, ' ', said);
         return cell;
     }
 

@@ -173,33 +173,44 @@ function make_program(make_worker, on_table)
             on_table(table);
         }
     };
+    // The worker that compiles the program and answers for names, while it
+    // has something to do; it is let go once it has done it.
+    let compiling = false;
+    const done_with = () => {
+        if (worker && !compiling && !answers.size) {
+            worker.terminate();
+            worker = null;
+        }
+    };
     const serving = () => {
         if (worker)
             return worker;
         worker = make_worker();
         worker.onmessage = ({data}) => {
             if (data.kind === 'module') {
+                compiling = false;
                 keep(data.module, data.table);
             } else if (data.kind === 'fates') {
                 keep(null, data.table);
                 answers.get(data.id).given(data.fates);
                 answers.delete(data.id);
             } else if (data.kind === 'unavailable') {
+                compiling = false;
                 for (const {failed} of answers.values())
                     failed(data.reason);
                 answers.clear();
-                worker.terminate();
-                worker = null;
             }
+            done_with();
         };
-        worker.postMessage({kind: 'compile'});
+        compiling = !compiled;
+        worker.postMessage(compiled ? {kind: 'module', module: compiled} : {kind: 'compile'});
         return worker;
     };
     return {
         compiled: () => compiled,
         keep,
         // Compiled now, so that a run starts at once when asked for.
-        prepare: () => { serving(); },
+        prepare: () => compiled || serving(),
         left_out: () => facts?.left_out ?? {},
         summary: () => facts?.summary ?? [],
         // The fates of names, as a promise; the program is compiled first.
@@ -241,9 +252,9 @@ function show_legend(el, columns)
         return [term, said];
     }));
     const below = columns.filter((column) => column.below_zero).map((column) => '“' + column.name + '”');
-    el.below_zero.textContent = 'A figure below 0 is no mistake of the page: ' + below.slice(0, -1).join(', ') +
-        ' and ' + below.at(-1) + ' can be below 0, each for the reason given with it below; where the report says it ' +
-        'in words, such as “no int variables used”, its words are shown beside the number.';
+    el.below_zero.textContent = 'Some figures can be below 0: ' + below.slice(0, -1).join(', ') + ' and ' + below.at(-1) +
+        ', each for the reason given with it below. Where the report says such a figure in words, its words are shown ' +
+        'beside the number.';
 }
 
 // The line that sums the class up, each of its counts a button that shows

@@ -176,7 +176,7 @@ void give_words_below_zero(const tally* t, const report_line* lines)
 void give_notes(const tally* t)
 {
     if (nul_seen)
-        give_note("not text: it holds NUL bytes, and from each one the program passes over the rest of its line");
+        give_note("not text: it holds a NUL byte, and from a NUL on the program passes over the rest of its line");
     if (t->lines > window_entries) {
         std::string note = "only its first " + grouped(window_entries) + " lines are looked at for the figures; " +
                            "the other " + grouped(t->lines - window_entries) + " count in the lines only";
