@@ -10,6 +10,10 @@
 // Why the reader drops a piece of fate: "an empty line" and so on.
 const char* dropped_because(piece_fate fate);
 
+// What would have the reader keep a line that it drops for fate, in words;
+// null when nothing would but other text.
+const char* kept_if(piece_fate fate);
+
 // Reads in as the program does, its output (the echo, then the report)
 // going to echo, and writes to out, a record a line, fields apart by spaces.
 // A failed read of in or write of echo ends it, told in what it returns;

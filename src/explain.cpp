@@ -439,6 +439,13 @@ void print_pieces(record_writer* w, const reading* r, int examined)
 
 const char* dropped_because(piece_fate fate) { return reasons[fate]; }
 
+const char* kept_if(piece_fate fate)
+{
+    // Spaces before the text move it to the second character; a tab in
+    // their place is the first, and then the text is the second.
+    return fate == piece_second_space ? "indent it with a tab instead of spaces" : nullptr;
+}
+
 reading_end explain(std::FILE* in, std::FILE* echo, std::FILE* out, unsigned long long listed_bytes)
 {
     static s2 table[table_entries];

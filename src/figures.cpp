@@ -128,6 +128,15 @@ constexpr figure_facts list[figure_count] = {
 
 const figure_facts& facts_of(figure_id figure) { return list[figure]; }
 
+const char* const reading_rule[most_rule_paragraphs + 1] = {
+    "Each accepted line counts one. A line is dropped, and not counted, when it is empty, when its second "
+    "character is a space, or when it starts with \"//\".",
+    "A line of more than 999 bytes is read in pieces of 999 bytes, the last shorter, each accepted or dropped "
+    "and counted as a line of its own; they are named after the line from the first: 8.1, 8.2.",
+    "Only the first 500 accepted lines are examined for the other figures; those after them count here alone.",
+    nullptr,
+};
+
 int figure_value(const tally* t, figure_id figure)
 {
     const figure_facts& facts = list[figure];
