@@ -1,5 +1,6 @@
 // What the C library cannot tell portably: which file a stream is open on,
-// and whether it is a terminal.
+// whether it is a terminal and whether it shows colours, and how to read a
+// stream byte for byte.
 #ifndef CFACTS_PLATFORM_H
 #define CFACTS_PLATFORM_H
 
@@ -16,5 +17,13 @@ struct file_identity {
 bool identify_regular_file(std::FILE* stream, file_identity* id);
 
 bool is_terminal(std::FILE* stream);
+
+// Whether stream is a terminal that shows the escapes of colours, made
+// ready for them where that is needed.
+bool shows_colour(std::FILE* stream);
+
+// Has stream, open for reading, give its bytes as they are: standard input
+// is opened in text mode on some systems.
+void read_as_bytes(std::FILE* stream);
 
 #endif

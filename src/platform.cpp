@@ -4,6 +4,7 @@
 
 #ifdef _WIN32
 
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -31,10 +32,28 @@ bool is_terminal(std::FILE* stream)
     return descriptor >= 0 && _isatty(descriptor);
 }
 
+// A console shows colours once it is asked to read escapes; one that
+// cannot (before Windows 10) refuses.
+bool shows_colour(std::FILE* stream)
+{
+    int descriptor = _fileno(stream);
+    if (descriptor < 0 || !_isatty(descriptor))
+        return false;
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    DWORD mode;
+    return GetConsoleMode(handle, &mode) &&
+           SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+}
+
+void read_as_bytes(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
+
 #else
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
 
 bool identify_regular_file(std::FILE* stream, file_identity* id)
 {
@@ -53,5 +72,14 @@ bool is_terminal(std::FILE* stream)
     int descriptor = fileno(stream);
     return descriptor >= 0 && isatty(descriptor);
 }
+
+// As compilers decide it: a terminal that says what it is, unless "dumb".
+bool shows_colour(std::FILE* stream)
+{
+    const char* term = std::getenv("TERM");
+    return is_terminal(stream) && term && std::strcmp(term, "dumb") != 0;
+}
+
+void read_as_bytes(std::FILE*) {}
 
 #endif
