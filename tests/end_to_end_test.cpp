@@ -1,113 +1,30 @@
 // Runs the built cfacts in a temporary directory and checks all it prints.
 #ifndef _WIN32
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #endif
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
-#include <string>
-
-#include <gtest/gtest.h>
 
 #include "fgets_model.h"
+#include "program_runs.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// How commands are run differs: sh on POSIX, cmd.exe on Windows, where
-// standard output is in text mode and each "\n" arrives as "\r\n".
 #ifdef _WIN32
-std::string shell_quoted(const std::string& text) { return "\"" + text + "\""; }
-std::string in_dir(const fs::path& dir, const std::string& command)
-{
-    return "cd /d " + shell_quoted(dir.string()) + " && " + command + " <NUL";
-}
-int exit_status(int system_result) { return system_result; }
 const char* const directory_error = "cfacts: cannot open \"test program1.cpp\": Permission denied\n";
-// Undoes the text mode, after checking that every "\n" came as "\r\n".
-std::string written_text(const std::string& bytes)
-{
-    std::string text;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
-        else
-            EXPECT_NE(bytes[i], '\n') << "a newline not written as CR LF at " << i;
-        text += bytes[i];
-    }
-    return text;
-}
 #else
-std::string shell_quoted(const std::string& text) { return "'" + text + "'"; }
-std::string in_dir(const fs::path& dir, const std::string& command)
-{
-    return "cd " + shell_quoted(dir.string()) + " && " + command + " </dev/null";
-}
-int exit_status(int system_result)
-{
-    return WIFEXITED(system_result) ? WEXITSTATUS(system_result) : -1;
-}
-std::string written_text(const std::string& bytes) { return bytes; }
 const char* const directory_error = "cfacts: cannot read \"test program1.cpp\": Is a directory\n";
 #endif
 
-std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void write_file(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 std::string fixture(const char* name) { return read_file(fs::path(FIXTURES_DIR) / name); }
 
-struct outcome {
-    std::string out;
-    std::string err;
-    int status;
-};
-
-class end_to_end : public testing::Test {
+class end_to_end : public program_folder {
 protected:
-    void SetUp() override
-    {
-        std::random_device random;
-        do
-            dir = fs::temp_directory_path() / ("cfacts-test-" + std::to_string(random()));
-        while (!fs::create_directory(dir));
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     fs::path source() const { return dir / "test program1.cpp"; }
     void write_source(const std::string& bytes) const { write_file(source(), bytes); }
-
-    // Runs command in the directory with its output going to the files
-    // stdout and stderr.
-    outcome run_command(const std::string& command) const
-    {
-        int status = std::system(in_dir(dir, command).c_str());
-        outcome result;
-        result.out = written_text(read_file(dir / "stdout"));
-        result.err = written_text(read_file(dir / "stderr"));
-        result.status = exit_status(status);
-        return result;
-    }
 
     // stdout goes to the file stdout unless redirect sends it elsewhere.
     outcome run(const std::string& redirect = "", const std::string& arguments = "") const
@@ -122,8 +39,6 @@ protected:
         return run_command("cfacts=" + shell_quoted(CFACTS_PROGRAM) + " && { " + script +
                            "\n} >stdout 2>stderr");
     }
-
-    fs::path dir;
 };
 
 const std::string empty_report =
@@ -481,26 +396,6 @@ TEST_F(end_to_end, runs_on_a_small_stack)
     outcome r = run_script("ulimit -s 64 && \"$cfacts\"");
     EXPECT_EQ(r.out, fixture("small_program.out"));
     EXPECT_EQ(r.status, 0);
-}
-
-// Reads from fd until the text read ends with expected or seconds pass.
-std::string read_until(int fd, const std::string& expected, int seconds)
-{
-    std::string text;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (text.size() < expected.size() ||
-           text.compare(text.size() - expected.size(), expected.size(), expected) != 0) {
-        int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                        deadline - std::chrono::steady_clock::now())
-                                        .count());
-        pollfd ready{fd, POLLIN, 0};
-        char bytes[256];
-        ssize_t got;
-        if (left <= 0 || poll(&ready, 1, left) != 1 || (got = read(fd, bytes, sizeof bytes)) <= 0)
-            break;
-        text.append(bytes, got);
-    }
-    return text;
 }
 
 // Input from a FIFO that gets a line now and then, output to a terminal:
