@@ -18,12 +18,23 @@ struct writing {
 
 constexpr int line_width = 78;
 
+// The length of the word at text: up to a space outside quotes, so that a
+// quoted pattern such as "int " stays whole.
+int word_length(const char* text)
+{
+    bool quoted = false;
+    int length = 0;
+    for (; text[length] && (quoted || text[length] != ' '); ++length)
+        quoted ^= text[length] == '"';
+    return length;
+}
+
 // A paragraph of words, wrapped and indented.
 void put_paragraph(const writing* w, const char* text)
 {
     int column = 0;
     while (*text) {
-        int word = static_cast<int>(std::strcspn(text, " "));
+        int word = word_length(text);
         if (column > 0 && column + 1 + word > line_width) {
             std::putc('\n', w->t.out);
             column = 0;
