@@ -26,9 +26,11 @@ namespace fs = std::filesystem;
 // standard output is in text mode and each "\n" arrives as "\r\n".
 #ifdef _WIN32
 inline std::string shell_quoted(const std::string& text) { return "\"" + text + "\""; }
-inline std::string in_dir(const fs::path& dir, const std::string& command)
+// The command's standard input is the file input in dir, or else empty.
+inline std::string in_dir(const fs::path& dir, const std::string& command, const std::string& input = "")
 {
-    return "cd /d " + shell_quoted(dir.string()) + " && " + command + " <NUL";
+    return "cd /d " + shell_quoted(dir.string()) + " && " + command + " <" +
+           (input.empty() ? "NUL" : shell_quoted(input));
 }
 inline int exit_status(int system_result) { return system_result; }
 // Undoes the text mode, after checking that every "\n" came as "\r\n".
@@ -46,9 +48,10 @@ inline std::string written_text(const std::string& bytes)
 }
 #else
 inline std::string shell_quoted(const std::string& text) { return "'" + text + "'"; }
-inline std::string in_dir(const fs::path& dir, const std::string& command)
+inline std::string in_dir(const fs::path& dir, const std::string& command, const std::string& input = "")
 {
-    return "cd " + shell_quoted(dir.string()) + " && " + command + " </dev/null";
+    return "cd " + shell_quoted(dir.string()) + " && " + command + " <" +
+           (input.empty() ? "/dev/null" : shell_quoted(input));
 }
 inline int exit_status(int system_result)
 {
@@ -88,11 +91,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Runs command in the folder with its output going to the files
-    // stdout and stderr.
-    outcome run_command(const std::string& command) const
+    // Runs command in the folder, reading the file input there, or nothing,
+    // with its output going to the files stdout and stderr.
+    outcome run_command(const std::string& command, const std::string& input = "") const
     {
-        int status = std::system(in_dir(dir, command).c_str());
+        int status = std::system(in_dir(dir, command, input).c_str());
         outcome result;
         result.out = written_text(read_file(dir / "stdout"));
         result.err = written_text(read_file(dir / "stderr"));

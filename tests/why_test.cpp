@@ -121,6 +121,9 @@ const text_case text_cases[] = {
          "lines, and nowhere else\n"},
 };
 
+// Named in the tests' list by their names, not their bytes.
+void PrintTo(const text_case& c, std::ostream* out) { *out << c.name; }
+
 class why_text : public why, public testing::WithParamInterface<text_case> {};
 
 TEST_P(why_text, says_why_as_worked_out_by_hand)
@@ -253,14 +256,8 @@ TEST_F(why, standard_input_is_read_as_the_file)
 {
     const text_case& call = text_cases[0];
     write_source(call.source);
-#ifdef _WIN32
-    const char* copy = "type";
-#else
-    const char* copy = "cat";
-#endif
-    // In brackets: the input that the folder's command is given is not the program's.
-    outcome r = run_command("(" + std::string(copy) + " \"test program1.cpp\" | " +
-                            shell_quoted(CFACTS_WHY_PROGRAM) + " --figure printf_calls -) >stdout 2>stderr");
+    outcome r = run_command(shell_quoted(CFACTS_WHY_PROGRAM) + " --figure printf_calls - >stdout 2>stderr",
+                            "test program1.cpp");
     std::string expected = call.expected;
     expected.replace(expected.find("test program1.cpp:"), 17, "<stdin>");
     EXPECT_EQ(r.out, expected);
@@ -322,6 +319,8 @@ const misuse_case misuse_cases[] = {
     {"a_folder", "folder.c", "cfacts-why: folder.c: Is a directory\n", 1},
 #endif
 };
+
+void PrintTo(const misuse_case& c, std::ostream* out) { *out << c.name; }
 
 class why_misuse : public why, public testing::WithParamInterface<misuse_case> {};
 
