@@ -38,11 +38,13 @@ struct gathered {
     pieces_count count;
     int examined;  // accepted pieces the scanner saw, at most window_entries
     kept_piece examined_pieces[window_entries];
-    char examined_bytes[window_entries][text_size];
     tally shares[window_entries];  // what each adds to every counter
     int dropped;
     kept_piece dropped_pieces[most_dropped];
-    char dropped_bytes[most_dropped][text_size];
+    // The kept pieces' bytes, one after another, so that short lines touch
+    // few pages: room for the longest pieces, which most are not.
+    char bytes[(window_entries + most_dropped) * (text_size - 1)];
+    std::size_t bytes_used;
     int dropped_listed[4];             // by fate
     int holders_listed[bracket_kinds];
     long long dropped_unlisted;

@@ -7,11 +7,12 @@
 
 namespace {
 
-void keep_bytes(kept_piece* kept, char* room, const piece_seen* piece, bool ends_line)
+void keep_bytes(gathered* g, kept_piece* kept, const piece_seen* piece, bool ends_line)
 {
     kept->length = static_cast<int>(piece->length - ends_line);
-    std::memcpy(room, piece->bytes, kept->length);
-    kept->bytes = room;
+    kept->bytes = g->bytes + g->bytes_used;
+    std::memcpy(g->bytes + g->bytes_used, piece->bytes, kept->length);
+    g->bytes_used += kept->length;
 }
 
 // Whether a dropped piece is among those shown: the first of its reason,
@@ -38,10 +39,8 @@ void keep_piece(void* context, const piece_seen* piece)
         *g->open_part = 1;
     g->open_part = nullptr;
     kept_piece* kept = nullptr;
-    char* room = nullptr;
     if (place.examined) {
-        kept = &g->examined_pieces[g->examined];
-        room = g->examined_bytes[g->examined++];
+        kept = &g->examined_pieces[g->examined++];
         kept->scanned_end = scanned_end(&g->table[piece->line - 1], piece);
     } else if (piece->fate == piece_accepted) {
         if (!g->past_window) {
@@ -53,8 +52,7 @@ void keep_piece(void* context, const piece_seen* piece)
         }
         return;
     } else if (listed(g, piece, place)) {
-        kept = &g->dropped_pieces[g->dropped];
-        room = g->dropped_bytes[g->dropped++];
+        kept = &g->dropped_pieces[g->dropped++];
         kept->scanned_end = -1;
     } else {
         ++g->dropped_unlisted;
@@ -64,7 +62,7 @@ void keep_piece(void* context, const piece_seen* piece)
     kept->part = place.part;
     kept->fate = piece->fate;
     std::memcpy(kept->held, place.held, sizeof kept->held);
-    keep_bytes(kept, room, piece, place.ends_line);
+    keep_bytes(g, kept, piece, place.ends_line);
     if (!place.ends_line && place.part == 0)
         g->open_part = &kept->part;
 }
