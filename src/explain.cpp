@@ -121,7 +121,6 @@ void put_figures(record_writer* w, const tally* t)
         put_field(w, figure_value(t, static_cast<figure_id>(k)));
 }
 
-const char* const reasons[] = {nullptr, "an empty line", "its second character is a space", "it starts with //"};
 
 constexpr int listed_holders = 1000;  // of each kind of bracket
 // Where the listed holders of a kind hold it, together: from the first
@@ -388,7 +387,7 @@ void print_facts(record_writer* w)
         put(w, 'q');
         put_field(w, fate);
         put(w, '\t');
-        put_text(w, reasons[fate]);
+        put_text(w, dropped_because(static_cast<piece_fate>(fate)));
         put(w, '\n');
     }
 }
@@ -436,15 +435,6 @@ void print_pieces(record_writer* w, const reading* r, int examined)
 }
 
 }  // namespace
-
-const char* dropped_because(piece_fate fate) { return reasons[fate]; }
-
-const char* kept_if(piece_fate fate)
-{
-    // Spaces before the text move it to the second character; a tab in
-    // their place is the first, and then the text is the second.
-    return fate == piece_second_space ? "indent it with a tab instead of spaces" : nullptr;
-}
 
 reading_end explain(std::FILE* in, std::FILE* echo, std::FILE* out, unsigned long long listed_bytes)
 {

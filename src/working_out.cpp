@@ -4,6 +4,8 @@
 // where each figure's line is. Nothing here counts by a rule of its own.
 #include "working_out.h"
 
+#include "explain.h"
+
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -53,7 +55,18 @@ void keep_match(void* context, const match_seen* match)
                                           match->from, match->to, match->parenthesis, match->reach};
 }
 
+const char* const reasons[] = {nullptr, "an empty line", "its second character is a space", "it starts with //"};
+
 }  // namespace
+
+const char* dropped_because(piece_fate fate) { return reasons[fate]; }
+
+const char* kept_if(piece_fate fate)
+{
+    // Spaces before the text move it to the second character; a tab in
+    // their place is the first, and then the text is the second.
+    return fate == piece_second_space ? "indent it with a tab instead of spaces" : nullptr;
+}
 
 int bracket_of(char c) { return bracket_index[static_cast<unsigned char>(c)]; }
 
