@@ -1,7 +1,8 @@
 // Times cfacts against cat and grep -an '' on 100 MB of the machine's C
 // headers and on generated short lines, its start-up against /bin/true and
-// cat, and its peak memory, and prints a table of medians with a verdict on
-// each target. Each comparison alternates the programs, so that a busy
+// cat, cfacts-why's run on the example against cfacts's, and the peak
+// memory of both, and prints a table of medians with a verdict on each
+// target. Each comparison alternates the programs, so that a busy
 // machine slows both alike; ratios are medians of the per-pair ratios.
 #include <fcntl.h>
 #include <spawn.h>
@@ -63,12 +64,12 @@ double median(std::vector<double> values)
 
 // The median of five runs: a run's peak moves by a few pages with where
 // the system happens to place things.
-long peak_kib(const std::string& cfacts, const fs::path& dir, const fs::path& output)
+long peak_kib(const std::string& program, const fs::path& dir, const fs::path& output)
 {
     fs::path result = output.parent_path() / "peak";
     std::vector<double> peaks;
     for (int round = 0; round < 5; ++round) {
-        run({PEAK_MEMORY_PROGRAM, result.string(), cfacts}, dir, output);
+        run({PEAK_MEMORY_PROGRAM, result.string(), program}, dir, output);
         long kib = 0;
         std::ifstream(result) >> kib;
         peaks.push_back(kib);
@@ -192,6 +193,9 @@ int main(int argc, char** argv)
     fs::path realistic = make_input(root, "realistic", c_program(300, 1));
     fs::path headers = make_input(root, "headers", c_headers(100000000));
     fs::path table = make_input(root, "short", short_lines(1000000));
+    std::ifstream example_file(EXAMPLE, std::ios::binary);
+    fs::path example = make_input(root, "example", std::string(std::istreambuf_iterator<char>(example_file),
+                                                               std::istreambuf_iterator<char>()));
     auto source_in = [](const fs::path& dir) { return (dir / "test program1.cpp").string(); };
 
     std::printf("cfacts against its floor, %d alternating runs each, medians, then every "
@@ -222,6 +226,9 @@ int main(int argc, char** argv)
     print_row("the table alone (start-up)", "/bin/true",
               compare({TABLE_FLOOR_PROGRAM, stored}, {"/bin/true"}, realistic, nowhere, start_up_rounds),
               0);
+    // The explanation of a learner's program costs little more than the program.
+    print_row("the example, cfacts-why", "cfacts",
+              compare({CFACTS_WHY_PROGRAM}, {cfacts}, example, nowhere, start_up_rounds), 2.0);
 
     std::printf("\npeak resident memory of cfacts\n\n| %-28s | %9s |\n", "input", "peak");
     std::printf("|------------------------------|-----------|\n");
@@ -243,6 +250,23 @@ int main(int argc, char** argv)
     std::printf("\ntarget: at most 3072 KiB each, and 100 MB within 128 KiB of 1,000,000 lines: "
                 "%s\n",
                 met ? "met" : "missed");
+
+    // What cfacts-why keeps is bounded: the lines it examines, and the first
+    // dropped lines of each reason and each kind of bracket.
+    std::string dropped_lines;
+    for (int k = 0; k < 200000; ++k)
+        dropped_lines += "  (dropped) [line] {" + std::string(k % 900, 'x') + "}\n";
+    fs::path dropped = make_input(root, "dropped", dropped_lines);
+    std::printf("\npeak resident memory of cfacts-why\n\n| %-28s | %9s |\n", "input", "peak");
+    std::printf("|------------------------------|-----------|\n");
+    long why_example = peak_kib(CFACTS_WHY_PROGRAM, example, output);
+    long why_headers = peak_kib(CFACTS_WHY_PROGRAM, headers, output);
+    long why_dropped = peak_kib(CFACTS_WHY_PROGRAM, dropped, output);
+    std::printf("| %-28s | %5ld KiB |\n", "the example", why_example);
+    std::printf("| %-28s | %5ld KiB |\n", "100 MB of C headers", why_headers);
+    std::printf("| %-28s | %5ld KiB |\n", "200,000 long dropped lines", why_dropped);
+    std::printf("\ntarget: at most 12288 KiB each: %s\n",
+                std::max({why_example, why_headers, why_dropped}) <= 12288 ? "met" : "missed");
     fs::remove_all(root);
     return 0;
 }
