@@ -1,0 +1,22 @@
+# The README's cfacts-why block must be a real run on the example, byte for
+# byte. Run with -DPROGRAM=... -DEXAMPLES=... -DREADME=...
+execute_process(COMMAND ${PROGRAM} --figure curve_balance --color=never WORKING_DIRECTORY ${EXAMPLES}
+  OUTPUT_VARIABLE output RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cfacts-why exited with ${status}")
+endif()
+file(READ ${README} readme)
+string(FIND "${readme}" "\n## Why a figure is what it is, in a terminal\n" section)
+if(section LESS 0)
+  message(FATAL_ERROR "no cfacts-why section in ${README}")
+endif()
+string(SUBSTRING "${readme}" ${section} -1 readme)
+string(FIND "${readme}" "\n```\n" open)
+math(EXPR open "${open} + 5")
+string(SUBSTRING "${readme}" ${open} -1 readme)
+string(FIND "${readme}" "\n```\n" close)
+math(EXPR close "${close} + 1")
+string(SUBSTRING "${readme}" 0 ${close} block)
+if(NOT block STREQUAL output)
+  message(FATAL_ERROR "the README's cfacts-why block differs from a run:\n${output}")
+endif()
