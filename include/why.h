@@ -65,6 +65,10 @@ reading_end gather(std::FILE* in, gathered* g);
 // The lines in the file, a last one without its '\n' included.
 unsigned long long lines_in_file(const gathered* g);
 
+// Where a declaration's reach ends in piece: at its ';', or at the end of
+// the text that the scanner saw.
+int reach_end(const kept_piece* piece, const line_match* declaration);
+
 // The places in work->matches of its matches in the order of the line, a
 // declaration's keyword before its ','s, the scanner's order kept between
 // matches at one place.

@@ -1,5 +1,6 @@
 // What cfacts-why keeps of a run: the examined pieces as read, the dropped
 // ones up to a bound, what each examined line adds, and the report's lines.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -81,6 +82,11 @@ void keep_report_line(void* context, figure_id figure, const char* message, int 
 unsigned long long piece_offset(const kept_piece* piece)
 {
     return piece->part ? (piece->part - 1) * (text_size - 1) : 0;
+}
+
+int reach_end(const kept_piece* piece, const line_match* declaration)
+{
+    return std::min(declaration->reach, piece->scanned_end >= 0 ? piece->scanned_end : piece->length);
 }
 
 unsigned long long lines_in_file(const gathered* g) { return g->count.line - 1 + (g->count.part > 0); }

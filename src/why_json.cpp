@@ -94,7 +94,7 @@ void put_matches(std::FILE* out, const gathered* g, figure_id figure)
             if (m.parenthesis >= 0)
                 std::fprintf(out, ", \"parenthesis_column\": %llu", piece_offset(piece) + m.parenthesis + 1);
             if (m.reach >= 0)
-                std::fprintf(out, ", \"reaches_to_column\": %llu", piece_offset(piece) + m.reach + 1);
+                std::fprintf(out, ", \"reaches_to_column\": %llu", piece_offset(piece) + reach_end(piece, &m) + 1);
             std::putc('}', out);
         }
     }

@@ -204,7 +204,7 @@ int explain_matches(const writing* w, figure_id figure, int echo)
             mark(marks, m.parenthesis, m.parenthesis + 1, false);
         const line_match* declaration = m.reach >= 0 ? &m : declaration_over(&work, m.from);
         if (declaration && facts_of(m.figure).declaration)
-            mark(marks, declaration->from, std::min(declaration->reach, piece->length), false);
+            mark(marks, declaration->from, reach_end(piece, declaration), false);
         show_piece(w, piece, marks);
         ++told;
     }
@@ -252,7 +252,7 @@ int explain_brackets(const writing* w, balance_run* run, int echo)
             put_quoted(w, piece->bytes + at, 1);
             std::fputs(": in a declaration, not counted", w->t.out);
             if (const line_match* declaration = declaration_over(&work, at))
-                mark(marks, declaration->from, std::min(declaration->reach, piece->length), false);
+                mark(marks, declaration->from, reach_end(piece, declaration), false);
         }
         std::putc('\n', w->t.out);
         show_piece(w, piece, marks);
