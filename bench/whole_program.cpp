@@ -77,6 +77,20 @@ long peak_kib(const std::string& program, const fs::path& dir, const fs::path& o
     return static_cast<long>(median(peaks));
 }
 
+// A row of a table of peaks, after the table's heading when first.
+long print_peak(const std::string& program, const char* input, const fs::path& dir, const fs::path& output,
+                bool first = false)
+{
+    if (first) {
+        std::printf("\npeak resident memory of %s\n\n| %-28s | %9s |\n", fs::path(program).filename().c_str(),
+                    "input", "peak");
+        std::printf("|------------------------------|-----------|\n");
+    }
+    long kib = peak_kib(program, dir, output);
+    std::printf("| %-28s | %5ld KiB |\n", input, kib);
+    return kib;
+}
+
 fs::path make_input(const fs::path& root, const char* name, const std::string& text)
 {
     fs::path dir = root / name;
@@ -230,18 +244,11 @@ int main(int argc, char** argv)
     print_row("the example, cfacts-why", "cfacts",
               compare({CFACTS_WHY_PROGRAM}, {cfacts}, example, nowhere, start_up_rounds), 2.0);
 
-    std::printf("\npeak resident memory of cfacts\n\n| %-28s | %9s |\n", "input", "peak");
-    std::printf("|------------------------------|-----------|\n");
-    long empty_peak = peak_kib(cfacts, empty, output);
-    long one_peak = peak_kib(cfacts, one_line, output);
-    long small_peak = peak_kib(cfacts, realistic, output);
-    long headers_peak = peak_kib(cfacts, headers, output);
-    long large_peak = peak_kib(cfacts, table, output);
-    std::printf("| %-28s | %5ld KiB |\n", "empty file", empty_peak);
-    std::printf("| %-28s | %5ld KiB |\n", "1 line", one_peak);
-    std::printf("| %-28s | %5ld KiB |\n", "300 lines of C", small_peak);
-    std::printf("| %-28s | %5ld KiB |\n", "100 MB of C headers", headers_peak);
-    std::printf("| %-28s | %5ld KiB |\n", "1,000,000 short lines", large_peak);
+    long empty_peak = print_peak(cfacts, "empty file", empty, output, true);
+    long one_peak = print_peak(cfacts, "1 line", one_line, output);
+    long small_peak = print_peak(cfacts, "300 lines of C", realistic, output);
+    long headers_peak = print_peak(cfacts, "100 MB of C headers", headers, output);
+    long large_peak = print_peak(cfacts, "1,000,000 short lines", table, output);
     // Once the table of stored lines and the buffers are full, nothing grows
     // with the input: 2.4 times the lines and ten times the bytes may differ
     // only by what each run happens to touch.
@@ -257,14 +264,9 @@ int main(int argc, char** argv)
     for (int k = 0; k < 200000; ++k)
         dropped_lines += "  (dropped) [line] {" + std::string(k % 900, 'x') + "}\n";
     fs::path dropped = make_input(root, "dropped", dropped_lines);
-    std::printf("\npeak resident memory of cfacts-why\n\n| %-28s | %9s |\n", "input", "peak");
-    std::printf("|------------------------------|-----------|\n");
-    long why_example = peak_kib(CFACTS_WHY_PROGRAM, example, output);
-    long why_headers = peak_kib(CFACTS_WHY_PROGRAM, headers, output);
-    long why_dropped = peak_kib(CFACTS_WHY_PROGRAM, dropped, output);
-    std::printf("| %-28s | %5ld KiB |\n", "the example", why_example);
-    std::printf("| %-28s | %5ld KiB |\n", "100 MB of C headers", why_headers);
-    std::printf("| %-28s | %5ld KiB |\n", "200,000 long dropped lines", why_dropped);
+    long why_example = print_peak(CFACTS_WHY_PROGRAM, "the example", example, output, true);
+    long why_headers = print_peak(CFACTS_WHY_PROGRAM, "100 MB of C headers", headers, output);
+    long why_dropped = print_peak(CFACTS_WHY_PROGRAM, "200,000 long dropped lines", dropped, output);
     std::printf("\ntarget: at most 12288 KiB each: %s\n",
                 std::max({why_example, why_headers, why_dropped}) <= 12288 ? "met" : "missed");
     fs::remove_all(root);
