@@ -1,9 +1,11 @@
 // Times cfacts against cat and grep -an '' on 100 MB of the machine's C
 // headers and on generated short lines, its start-up against /bin/true and
-// cat, cfacts-why's run on the example against cfacts's, and the peak
-// memory of both, and prints a table of medians with a verdict on each
-// target. Each comparison alternates the programs, so that a busy
-// machine slows both alike; ratios are medians of the per-pair ratios.
+// cat, and its peak memory; cfacts-why's run on the example against
+// cfacts's, and its peak memory; then cfacts-table against wc -l and cloc
+// on every C file under /usr/include, and its peak memory on 10,000 files;
+// and prints tables of medians with a verdict on each target. Each
+// comparison alternates the programs, so that a busy machine slows both
+// alike; ratios are medians of the per-pair ratios.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "generate.h"
+#include "platform.h"
 
 namespace {
 
@@ -62,14 +66,20 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+std::vector<std::string> with(std::vector<std::string> command, const std::vector<std::string>& files)
+{
+    command.insert(command.end(), files.begin(), files.end());
+    return command;
+}
+
 // The median of five runs: a run's peak moves by a few pages with where
 // the system happens to place things.
-long peak_kib(const std::string& program, const fs::path& dir, const fs::path& output)
+long peak_kib(const std::vector<std::string>& command, const fs::path& dir, const fs::path& output)
 {
     fs::path result = output.parent_path() / "peak";
     std::vector<double> peaks;
     for (int round = 0; round < 5; ++round) {
-        run({PEAK_MEMORY_PROGRAM, result.string(), program}, dir, output);
+        run(with({PEAK_MEMORY_PROGRAM, result.string()}, command), dir, output);
         long kib = 0;
         std::ifstream(result) >> kib;
         peaks.push_back(kib);
@@ -78,15 +88,15 @@ long peak_kib(const std::string& program, const fs::path& dir, const fs::path& o
 }
 
 // A row of a table of peaks, after the table's heading when first.
-long print_peak(const std::string& program, const char* input, const fs::path& dir, const fs::path& output,
-                bool first = false)
+long print_peak(const std::vector<std::string>& command, const char* input, const fs::path& dir,
+                const fs::path& output, bool first = false)
 {
     if (first) {
-        std::printf("\npeak resident memory of %s\n\n| %-28s | %9s |\n", fs::path(program).filename().c_str(),
+        std::printf("\npeak resident memory of %s\n\n| %-28s | %9s |\n", fs::path(command[0]).filename().c_str(),
                     "input", "peak");
         std::printf("|------------------------------|-----------|\n");
     }
-    long kib = peak_kib(program, dir, output);
+    long kib = peak_kib(command, dir, output);
     std::printf("| %-28s | %5ld KiB |\n", input, kib);
     return kib;
 }
@@ -188,6 +198,82 @@ int lines_stored(const std::string& cfacts, const fs::path& dir, const fs::path&
     return stored;
 }
 
+// Every .c and .h under /usr/include, as find lists them.
+std::vector<std::string> c_files_of_the_system()
+{
+    std::vector<std::string> files;
+    std::FILE* found = popen("find /usr/include -name '*.c' -o -name '*.h'", "r");
+    char line[4096];
+    while (found && std::fgets(line, sizeof line, found)) {
+        line[std::strcspn(line, "\n")] = '\0';
+        files.push_back(line);
+    }
+    if (found)
+        pclose(found);
+    return files;
+}
+
+void table_benchmarks(const fs::path& root, int rounds)
+{
+    const std::string table = CFACTS_TABLE_PROGRAM;
+    const fs::path output = root / "table-output";
+    std::vector<std::string> files = c_files_of_the_system();
+    std::uintmax_t bytes = 0;
+    for (const std::string& file : files) {
+        std::error_code error;
+        std::uintmax_t size = fs::file_size(file, error);
+        bytes += error ? 0 : size;
+    }
+    const std::string cores = std::to_string(usable_cores());
+    std::printf("\ncfacts-table --csv on every .c and .h under /usr/include (%zu files, %.1f MB), %s cores, "
+                "%d alternating runs each, medians, then every run's ratio\n\n",
+                files.size(), bytes / 1e6, cores.c_str(), rounds);
+    std::printf("| %-28s | %-12s | %12s | %12s | %6s | %-14s | all runs\n", "on", "against", "cfacts-table",
+                "other", "ratio", "target");
+    std::printf("|------------------------------|--------------|--------------|--------------|"
+                "--------|----------------|---------\n");
+    print_row("every core", "wc -l",
+              compare(with({table, "--csv"}, files), with({"wc", "-l"}, files), root, output, rounds), 1.0);
+    print_row("every core", "cloc",
+              compare(with({table, "--csv"}, files),
+                      with({"cloc", "--quiet", "--by-file", "--csv", "--processes=" + cores}, files), root,
+                      output, std::max(3, rounds / 2)),
+              0.1);
+    print_row("2 cores (taskset -c 0,1)", "wc -l",
+              compare(with({"taskset", "-c", "0,1", table, "--csv"}, files),
+                      with({"taskset", "-c", "0,1", "wc", "-l"}, files), root, output, rounds),
+              1.5);
+
+    // 10,000 files of C, in one folder and in 100 of 100; and 1,000.
+    std::string program = c_program(300, 1);
+    auto make_files = [&](const char* name, int folders, int each) {
+        fs::path dir = root / name;
+        for (int folder = 0; folder < folders; ++folder)
+            for (int file = 0; file < each; ++file) {
+                fs::path path = dir / ("f" + std::to_string(folder)) / ("p" + std::to_string(file) + ".c");
+                fs::create_directories(path.parent_path());
+                std::ofstream(path, std::ios::binary) << program;
+            }
+        return dir;
+    };
+    fs::path thousand = make_files("thousand", 1, 1000);
+    fs::path one_folder = make_files("one-folder", 1, 10000);
+    fs::path hundred_folders = make_files("hundred-folders", 100, 100);
+    long thousand_peak = peak_kib({table, "--csv"}, thousand, output);
+    long one_folder_peak = peak_kib({table, "--csv"}, one_folder, output);
+    long hundred_peak = peak_kib({table, "--csv"}, hundred_folders, output);
+    std::printf("\npeak resident memory of cfacts-table --csv, walking a folder of files of 300 lines\n\n"
+                "| %-34s | %9s |\n|------------------------------------|-----------|\n", "files", "peak");
+    std::printf("| %-34s | %5ld KiB |\n", "1,000 in one folder", thousand_peak);
+    std::printf("| %-34s | %5ld KiB |\n", "10,000 in one folder", one_folder_peak);
+    std::printf("| %-34s | %5ld KiB |\n", "10,000 in 100 folders of 100", hundred_peak);
+    // Ten times the files may cost only the names of the one folder listed.
+    bool met = hundred_peak - thousand_peak <= 256 && one_folder_peak - thousand_peak <= 2048;
+    std::printf("\ntarget: 10,000 files in 100 folders within 256 KiB of 1,000 files, in one folder within "
+                "2048 KiB: %s\n",
+                met ? "met" : "missed");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -244,11 +330,11 @@ int main(int argc, char** argv)
     print_row("the example, cfacts-why", "cfacts",
               compare({CFACTS_WHY_PROGRAM}, {cfacts}, example, nowhere, start_up_rounds), 2.0);
 
-    long empty_peak = print_peak(cfacts, "empty file", empty, output, true);
-    long one_peak = print_peak(cfacts, "1 line", one_line, output);
-    long small_peak = print_peak(cfacts, "300 lines of C", realistic, output);
-    long headers_peak = print_peak(cfacts, "100 MB of C headers", headers, output);
-    long large_peak = print_peak(cfacts, "1,000,000 short lines", table, output);
+    long empty_peak = print_peak({cfacts}, "empty file", empty, output, true);
+    long one_peak = print_peak({cfacts}, "1 line", one_line, output);
+    long small_peak = print_peak({cfacts}, "300 lines of C", realistic, output);
+    long headers_peak = print_peak({cfacts}, "100 MB of C headers", headers, output);
+    long large_peak = print_peak({cfacts}, "1,000,000 short lines", table, output);
     // Once the table of stored lines and the buffers are full, nothing grows
     // with the input: 2.4 times the lines and ten times the bytes may differ
     // only by what each run happens to touch.
@@ -264,11 +350,13 @@ int main(int argc, char** argv)
     for (int k = 0; k < 200000; ++k)
         dropped_lines += "  (dropped) [line] {" + std::string(k % 900, 'x') + "}\n";
     fs::path dropped = make_input(root, "dropped", dropped_lines);
-    long why_example = print_peak(CFACTS_WHY_PROGRAM, "the example", example, output, true);
-    long why_headers = print_peak(CFACTS_WHY_PROGRAM, "100 MB of C headers", headers, output);
-    long why_dropped = print_peak(CFACTS_WHY_PROGRAM, "200,000 long dropped lines", dropped, output);
+    long why_example = print_peak({CFACTS_WHY_PROGRAM}, "the example", example, output, true);
+    long why_headers = print_peak({CFACTS_WHY_PROGRAM}, "100 MB of C headers", headers, output);
+    long why_dropped = print_peak({CFACTS_WHY_PROGRAM}, "200,000 long dropped lines", dropped, output);
     std::printf("\ntarget: at most 12288 KiB each: %s\n",
                 std::max({why_example, why_headers, why_dropped}) <= 12288 ? "met" : "missed");
+
+    table_benchmarks(root, rounds);
     fs::remove_all(root);
     return 0;
 }

@@ -1,6 +1,6 @@
 // What the C library cannot tell portably: which file a stream is open on,
-// whether it is a terminal and whether it shows colours, and how to read a
-// stream byte for byte.
+// whether it is a terminal and whether it shows colours, how many cores the
+// process may use, and how to read and write bytes as they are.
 #ifndef CFACTS_PLATFORM_H
 #define CFACTS_PLATFORM_H
 
@@ -17,6 +17,13 @@ struct file_identity {
 bool identify_regular_file(std::FILE* stream, file_identity* id);
 
 bool is_terminal(std::FILE* stream);
+
+// The cores this process may run on, at least 1.
+int usable_cores();
+
+// Makes stream write every byte as it is given: on Windows a stream opened
+// in text mode writes each "\n" as "\r\n".
+void write_bytes_as_given(std::FILE* stream);
 
 // Whether stream is a terminal that shows the escapes of colours, made
 // ready for them where that is needed.

@@ -1,6 +1,18 @@
-// The platform's side of file identity and terminals; nothing else in
-// cfacts needs more than the C library.
+// The platform's side of file identity, terminals and cores; nothing else
+// in cfacts needs more than the C and C++ libraries.
 #include "platform.h"
+
+#include <thread>
+
+namespace {
+
+int machine_cores()
+{
+    unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? static_cast<int>(cores) : 1;
+}
+
+}  // namespace
 
 #ifdef _WIN32
 
@@ -32,6 +44,15 @@ bool is_terminal(std::FILE* stream)
     return descriptor >= 0 && _isatty(descriptor);
 }
 
+int usable_cores() { return machine_cores(); }
+
+void write_bytes_as_given(std::FILE* stream)
+{
+    int descriptor = _fileno(stream);
+    if (descriptor >= 0)
+        _setmode(descriptor, _O_BINARY);
+}
+
 // A console shows colours once it is asked to read escapes; one that
 // cannot (before Windows 10) refuses.
 bool shows_colour(std::FILE* stream)
@@ -51,6 +72,9 @@ void read_as_bytes(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
 
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -73,6 +97,20 @@ bool is_terminal(std::FILE* stream)
     return descriptor >= 0 && isatty(descriptor);
 }
 
+#ifdef __linux__
+// Those of the machine that taskset or a container leaves it.
+int usable_cores()
+{
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0)
+        return CPU_COUNT(&cores);
+    return machine_cores();
+}
+#else
+int usable_cores() { return machine_cores(); }
+#endif
+
+void write_bytes_as_given(std::FILE*) {}
 // As compilers decide it: a terminal that says what it is, unless "dumb".
 bool shows_colour(std::FILE* stream)
 {

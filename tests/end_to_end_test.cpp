@@ -1,17 +1,31 @@
 // Runs the built cfacts in a temporary directory and checks all it prints.
 #ifndef _WIN32
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #endif
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <string>
+
+#include <gtest/gtest.h>
 
 #include "fgets_model.h"
-#include "program_runs.h"
+#include "program_run.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+
+using namespace program_run;
 
 #ifdef _WIN32
 const char* const directory_error = "cfacts: cannot open \"test program1.cpp\": Permission denied\n";
@@ -21,7 +35,7 @@ const char* const directory_error = "cfacts: cannot read \"test program1.cpp\": 
 
 std::string fixture(const char* name) { return read_file(fs::path(FIXTURES_DIR) / name); }
 
-class end_to_end : public program_folder {
+class end_to_end : public in_temporary_folder {
 protected:
     fs::path source() const { return dir / "test program1.cpp"; }
     void write_source(const std::string& bytes) const { write_file(source(), bytes); }
@@ -29,15 +43,14 @@ protected:
     // stdout goes to the file stdout unless redirect sends it elsewhere.
     outcome run(const std::string& redirect = "", const std::string& arguments = "") const
     {
-        return run_command(shell_quoted(CFACTS_PROGRAM) + " " + arguments +
-                           " >stdout 2>stderr " + redirect);
+        return run_text(shell_quoted(CFACTS_PROGRAM) + " " + arguments + " >stdout 2>stderr " + redirect);
     }
 
     // A POSIX shell script, with $cfacts naming the program.
     outcome run_script(const std::string& script) const
     {
-        return run_command("cfacts=" + shell_quoted(CFACTS_PROGRAM) + " && { " + script +
-                           "\n} >stdout 2>stderr");
+        return run_text("cfacts=" + shell_quoted(CFACTS_PROGRAM) + " && { " + script +
+                        "\n} >stdout 2>stderr");
     }
 };
 

@@ -7,23 +7,25 @@
 #endif
 
 #include "json_value.h"
-#include "program_runs.h"
+#include "program_run.h"
 
 namespace {
 
-class why : public program_folder {
+using namespace program_run;
+
+class why : public in_temporary_folder {
 protected:
     void write_source(const std::string& bytes) const { write_file(dir / "test program1.cpp", bytes); }
 
     outcome run(const std::string& arguments, const std::string& redirect = ">stdout") const
     {
-        return run_command(shell_quoted(CFACTS_WHY_PROGRAM) + " " + arguments + " " + redirect + " 2>stderr");
+        return run_text(shell_quoted(CFACTS_WHY_PROGRAM) + " " + arguments + " " + redirect + " 2>stderr");
     }
 
     // A POSIX shell script, with $why naming the program.
     outcome run_script(const std::string& script) const
     {
-        return run_command("why=" + shell_quoted(CFACTS_WHY_PROGRAM) + " && { " + script + "\n} >stdout 2>stderr");
+        return run_text("why=" + shell_quoted(CFACTS_WHY_PROGRAM) + " && { " + script + "\n} >stdout 2>stderr");
     }
 };
 
@@ -143,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(why, why_text, testing::ValuesIn(text_cases),
 TEST_F(why, explains_each_line_of_the_report_under_that_line)
 {
     write_source(read_file(fs::path(EXAMPLES_DIR) / "test program1.cpp"));
-    outcome report = run_command(shell_quoted(CFACTS_PROGRAM) + " >stdout 2>stderr");
+    outcome report = run_text(shell_quoted(CFACTS_PROGRAM) + " >stdout 2>stderr");
     ASSERT_EQ(report.status, 0);
     std::vector<std::string> report_lines;
     std::istringstream lines(report.out.substr(report.out.find("\n\n\nBASIC")));
@@ -256,8 +258,8 @@ TEST_F(why, standard_input_is_read_as_the_file)
 {
     const text_case& call = text_cases[0];
     write_source(call.source);
-    outcome r = run_command(shell_quoted(CFACTS_WHY_PROGRAM) + " --figure printf_calls - >stdout 2>stderr",
-                            "test program1.cpp");
+    outcome r = run_text(shell_quoted(CFACTS_WHY_PROGRAM) + " --figure printf_calls - >stdout 2>stderr",
+                         "test program1.cpp");
     std::string expected = call.expected;
     expected.replace(expected.find("test program1.cpp:"), 17, "<stdin>");
     EXPECT_EQ(r.out, expected);
@@ -389,7 +391,7 @@ TEST_F(why, vim_has_one_quickfix_entry_a_match)
         GTEST_SKIP() << "needs vim with its quickfix list (Debian's package vim)";
     write_source(std::string(1000, 'a') + "printf(x);\n\tprintf(y);\n");
     ASSERT_EQ(run("--figure printf_calls", ">why.txt").status, 0);
-    outcome r = run_command(
+    outcome r = run_text(
         "vim -es -N -u NONE -i NONE -c 'cgetfile why.txt' -c 'call writefile(map(filter(getqflist(), "
         "\"v:val.valid\"), \"bufname(v:val.bufnr) . \\\"|\\\" . v:val.lnum . \\\"|\\\" . v:val.col . \\\"|\\\" . "
         "v:val.text\"), \"entries\")' -c 'qa!' >stdout 2>stderr");

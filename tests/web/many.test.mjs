@@ -1,7 +1,7 @@
 // A class's files at once: a folder of small programs whose figures are
 // worked out by hand from the rules, the same name in two subfolders, a
 // path with a comma and a quote, an empty file, CR LF line ends and a file
-// that cannot be read. Every row and the CSV read back are held to the
+// that cannot be read; files cut short once chosen. Every row and the CSV read back are held to the
 // hand-worked figures and to the native cfacts run on each file, and a row
 // chosen shows the same output as that file chosen alone.
 import assert from 'node:assert/strict';
@@ -332,6 +332,37 @@ page_test('a run of many files can be stopped, keeping the rows done, its progre
     assert.ok(Number(done) < 41);
     assert.equal((await table_rows()).length, Number(done));
     assert.equal(await page.isDisabled('#table-csv'), false);
+    fs.rmSync(root, {recursive: true, force: true});
+});
+
+// Cut short once chosen, whether read with others in one blob or in pieces:
+// WebKit reads the bytes cut from a file as NULs, which must not be counted.
+page_test('a file cut short after it was chosen is a row that says it cannot be read, the others counted', async () => {
+    const root = fs.mkdtempSync(path.join(os.tmpdir(), 'cfacts-cut-'));
+    const file = (name, text) => {
+        fs.writeFileSync(path.join(root, name), text);
+        return path.join(root, name);
+    };
+    const kept = 'int a;\n';
+    const names = [file('a.c', kept), file('cut.c', 'int a;\nint b;\n'), file('large.c', 'int a;\n'.repeat(1300000)),
+                   file('z.c', kept)];
+    await page.goto(page_url);
+    await page.setInputFiles('#files', names);
+    await page.locator('#many-note', {hasText: '4 files taken.'}).waitFor();
+    fs.truncateSync(names[1], kept.length);
+    fs.truncateSync(names[2], kept.length);
+    await page.click('#many-check');
+    await page.locator('#many-status', {hasText: /^Done: 4 of 4 files/}).waitFor();
+    const shown = await table_rows();
+    assert.deepEqual(shown.map((cells) => cells[0]), ['a.c', 'cut.c', 'large.c', 'z.c']);
+    for (const row of [shown[0], shown[3]]) {
+        assert.deepEqual(row.slice(2, 21).map(Number), native_figures(kept), row[0]);
+        assert.equal(row[21], '', row[0]);
+    }
+    for (const row of [shown[1], shown[2]]) {
+        assert.deepEqual(row.slice(2, 21), Array(19).fill(''), `no figures for ${row[0]}, cut short`);
+        assert.match(row[21], /^it cannot be read: \S/, row[0]);
+    }
     fs.rmSync(root, {recursive: true, force: true});
 });
 

@@ -3,6 +3,7 @@
 // browser's process that costs more than a small file's run, and one blob
 // made of many files is read in one. A batch that cannot be read whole is
 // read again file by file, so that only a file that cannot be read says so.
+import {read_piece} from '../page/feed.mjs';
 
 // The batch that starts at entries[first] ends before the index returned:
 // at most batch_files files of at most largest bytes each, and batch_bytes
@@ -20,14 +21,16 @@ export function batch_end(entries, first, largest, batch_files, batch_bytes)
 
 // entries are the files with their sizes when chosen; read(id) gives a
 // promise of the bytes of entries[id] (whose size is at most largest), an
-// ArrayBuffer that is the caller's own. Files are meant to be asked for in
-// order, more or less: each ask reads a batch ahead.
+// ArrayBuffer that is the caller's own, checked as page/feed.mjs checks a
+// piece: it fails with the reason in words when the file cannot be read.
+// Files are meant to be asked for in order, more or less: each ask reads a
+// batch ahead.
 export function batch_reader(entries, largest, {batch_files = 128, batch_bytes = largest} = {})
 {
     const reads = new Map();  // by file, its bytes to come
     let planned = 0;          // every file before this one has its read
 
-    const read_alone = (id) => entries[id].file.arrayBuffer();
+    const read_alone = (id) => read_piece(entries[id].file, 0, entries[id].size, () => entries[id].file.arrayBuffer());
     const plan_batch = () => {
         const first = planned;
         planned = batch_end(entries, first, largest, batch_files, batch_bytes);
@@ -43,7 +46,8 @@ export function batch_reader(entries, largest, {batch_files = 128, batch_bytes =
         members.forEach((entry, k) => {
             const [from, to] = [at, at += entry.size];
             if (entry.size > 0)  // an empty file is never read
-                reads.set(first + k, whole.then((buffer) => buffer ? buffer.slice(from, to) : read_alone(first + k)));
+                reads.set(first + k, whole.then((buffer) => buffer
+                    ? read_piece(entry.file, 0, entry.size, () => buffer.slice(from, to)) : read_alone(first + k)));
         });
     };
 

@@ -1,38 +1,28 @@
 // A run of the program over many files: a few workers, each running one
 // file at a time and taking the next as it ends one; the program is
 // compiled once, by the first, and handed to the others.
+import {make_feed, read_piece} from '../page/feed.mjs';
 import {batch_reader} from './reads.mjs';
 
-// A file goes to its worker a piece at a time, a piece ahead of the program.
+// A file goes to its worker a piece at a time (page/feed.mjs), a piece
+// ahead of the program.
 const piece_size = 1 << 23;
+const pieces_ahead = 2;
 // Files a worker holds at once: the one it runs and the next.
 const files_ahead = 2;
 
-// Sends the next piece of entry's file each time it is called; a piece that
-// cannot be read, or comes back shorter than the file was when chosen, goes
-// as null bytes with the reason in words.
-function piece_sender(worker, id, entry, live, read_whole)
+// Feeds entries[id] to worker while live(); a piece that cannot be read
+// goes as null bytes with the reason in words. A file of one piece is read
+// whole, with others (read_whole): in Chromium a slice of a file costs
+// more than a small file's run.
+function feed_file(worker, id, entry, live, read_whole)
 {
-    let next = 0;
-    return () => {
-        if (next >= entry.size)
-            return;
-        const at = next;
-        next += piece_size;
-        const expected = Math.min(piece_size, entry.size - at);
-        const failed = (reason) => live() && worker.postMessage({kind: 'piece', id, at, bytes: null, reason});
-        // A file of one piece is read whole, with others: in Chromium a
-        // slice of a file costs more than a small file's run.
-        const read = entry.size <= piece_size ? read_whole(id) : entry.file.slice(at, at + piece_size).arrayBuffer();
-        read.then((buffer) => {
-            if (!live())
-                return;
-            if (buffer.byteLength !== expected)
-                failed('it changed after it was chosen');
-            else
-                worker.postMessage({kind: 'piece', id, at, bytes: new Uint8Array(buffer)}, [buffer]);
-        }, (error) => failed(String(error && error.message || error).replace(/\.+$/, '')));
-    };
+    return make_feed({
+        size: entry.size, live, first: piece_size, largest: piece_size, ahead: pieces_ahead,
+        read: (from, to) => entry.size <= piece_size ? read_whole(id) : read_piece(entry.file, from, to),
+        give: (at, buffer) => worker.postMessage({kind: 'piece', id, at, bytes: new Uint8Array(buffer)}, [buffer]),
+        fail: (at, reason) => worker.postMessage({kind: 'piece', id, at, bytes: null, reason}),
+    });
 }
 
 // make_worker() starts a worker of a table of many files (worker/file_runner.mjs);
@@ -49,7 +39,7 @@ export function start_files_run({make_worker, entries, at_once, module = null, o
                   bytes_total: entries.reduce((sum, entry) => sum + entry.size, 0)};
     let next = 0;
     let running = 0;
-    const senders = new Map();  // by file, what sends its next piece
+    const senders = new Map();  // by file, what sends its next piece, while it is open
     let live = true;
     const read_whole = batch_reader(entries, piece_size);
 
@@ -69,10 +59,10 @@ export function start_files_run({make_worker, entries, at_once, module = null, o
         const id = next++;
         ++running;
         worker.postMessage({kind: 'file', id, size: entries[id].size});
-        const send = piece_sender(worker, id, entries[id], () => live, read_whole);
-        senders.set(id, send);
-        send();
-        send();
+        // Once its row has come, nothing more of the file is sent.
+        const sender = {open: true};
+        senders.set(id, sender);
+        sender.send = feed_file(worker, id, entries[id], () => live && sender.open, read_whole);
     };
 
     const listen = (worker) => {
@@ -80,12 +70,13 @@ export function start_files_run({make_worker, entries, at_once, module = null, o
             if (!live)
                 return;
             if (data.kind === 'taken') {
-                senders.get(data.id)?.();
+                senders.get(data.id)?.send();
             } else if (data.kind === 'module') {
                 on.module?.(data.module);
                 start_others(data.module, 1);
             } else if (data.kind === 'row') {
                 --running;
+                senders.get(data.id).open = false;
                 senders.delete(data.id);
                 const entry = entries[data.id];
                 done.files += 1;

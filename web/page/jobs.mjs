@@ -1,12 +1,10 @@
 // The program runs in a worker, one a job: the input goes to it a piece at
 // a time and its output comes back in pieces, gathered in a store.
+import {make_feed, read_piece} from './feed.mjs';
 import {add_piece} from './store.mjs';
 
-// The input goes to the worker a piece at a time, read while the program
-// runs on the pieces before: a few ahead, and one more each time the
-// program takes one. The first pieces are small, so that the program starts
-// soon; each is then as large as all before it, up to piece_size, so that
-// the later ones start at whole multiples of it.
+// The input goes to the worker a piece at a time (feed.mjs): pieces of
+// 1 MB growing to 8 MB, four ahead of the program.
 const first_piece = 1 << 20;
 const piece_size = 1 << 23;
 const pieces_ahead = 4;
@@ -36,52 +34,21 @@ export function make_workers(source, cannot_run)
     };
 }
 
-// A piece that cannot be read, or comes back shorter than the file said it
-// was, or that the file no longer reaches, means the file changed while it
-// was read: the program's read of it fails. A job that follows a share
-// takes its pieces from it, and reads itself those it is not given.
+// A piece that cannot be read means the file changed while it was read:
+// the program's read of it fails. A job that follows a share takes its
+// pieces from it, and reads itself those it is not given.
 function send_pieces(worker, input, live, on_failed_read, follows)
 {
-    let next = 0;
-    const give = (at, buffer) => worker.postMessage({kind: 'piece', at, bytes: new Uint8Array(buffer)}, [buffer]);
-    const failed = (at) => {
-        on_failed_read();
-        worker.postMessage({kind: 'piece', at, bytes: null});
-    };
-    const read = (at, expected) => {
-        // WebKit reads bytes cut from the file as NULs, but a text of the
-        // piece's last byte is empty once the file no longer reaches it.
-        const still_there = () => input.slice(at + expected - 1, at + expected).text();
-        input.slice(at, at + expected).arrayBuffer().then(async (buffer) => {
-            const whole = buffer.byteLength === expected && (await still_there()).length === 1;
-            if (!live())
-                return;
-            if (!whole)
-                failed(at);
-            else
-                give(at, buffer);
-        }).catch(() => live() && failed(at));
-    };
-    const send = () => {
-        if (!live() || next >= input.size)
-            return;
-        const at = next;
-        next += Math.min(piece_size, Math.max(first_piece, at));
-        const expected = Math.min(next, input.size) - at;
-        if (!follows)
-            return read(at, expected);
-        follows.ask(at).then((buffer) => {
-            if (!live())
-                return;
-            if (!buffer)
-                read(at, expected);
-            else
-                give(at, buffer);
-        });
-    };
-    for (let piece = 0; piece < pieces_ahead; ++piece)
-        send();
-    return send;
+    const read = (from, to) => read_piece(input, from, to);
+    return make_feed({
+        size: input.size, live, first: first_piece, largest: piece_size, ahead: pieces_ahead,
+        read: follows ? (from, to) => follows.ask(from).then((buffer) => buffer ?? (live() ? read(from, to) : null)) : read,
+        give: (at, buffer) => worker.postMessage({kind: 'piece', at, bytes: new Uint8Array(buffer)}, [buffer]),
+        fail: (at) => {
+            on_failed_read();
+            worker.postMessage({kind: 'piece', at, bytes: null});
+        },
+    });
 }
 
 // Runs entry (cfacts_run or cfacts_explain) in worker on input, its output

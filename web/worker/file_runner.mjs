@@ -5,11 +5,12 @@
 // page). Only the figures go back; the output is counted and let go, so
 // that memory does not grow with the files.
 import {make_input} from './input_pieces.mjs';
+import {program_io, reason_of, run_entry} from './program.mjs';
 
 // create_cfacts makes an instance of the program; module is the program
 // compiled once; input takes the file's pieces as they come, and failure
 // the reason, in words, that one could not be read.
-async function run_file(create_cfacts, module, input, failure, reason_of)
+async function run_file(create_cfacts, module, input, failure)
 {
     const errors = [];
     let figures = null;
@@ -19,20 +20,17 @@ async function run_file(create_cfacts, module, input, failure, reason_of)
             WebAssembly.instantiate(module, imports).then((instance) => ready(instance, module));
             return {};
         },
-        printErr: (line) => errors.push(line),
-        cfacts_input: (room) => input.take_now(room),
-        cfacts_input_wait: () => input.wait(),
-        cfacts_output: (bytes) => { output_size += bytes.length; },
-        cfacts_report_starts: () => {},
-        cfacts_figures: (values) => { figures = values; },
+        ...program_io({
+            input: () => input, errors,
+            output: (bytes) => { output_size += bytes.length; },
+            figures: (values) => { figures = values; },
+        }),
     });
     let status;
     try {
-        status = await program.ccall('cfacts_run_figures', 'number', [], [], {async: true});
+        status = await run_entry(program, 'cfacts_run_figures');
     } catch (error) {
-        if (!error || error.name !== 'ExitStatus')
-            return {problem: 'the program failed on it: ' + reason_of(error)};
-        status = error.status;
+        return {problem: 'the program failed on it: ' + reason_of(error)};
     }
     if (status === 0 && figures)
         return {figures, output_size};
@@ -41,23 +39,25 @@ async function run_file(create_cfacts, module, input, failure, reason_of)
     return {problem: errors.join(' ') || 'the program ended with status ' + status};
 }
 
-// Serves the page: 'compile' makes the program's module, sent back to be
-// shared with the other workers; 'module' hands one over; 'file' queues one
-// to run, whose pieces come as 'piece' ({id, at, bytes}, bytes null with a
-// reason when a piece could not be read); 'taken' asks for the next piece.
-export function serve_files({create_cfacts, program_bytes, reason_of})
+// Serves the page: 'compile' makes the program's module from wasm(), sent
+// back to be shared with the other workers; 'module' hands one over;
+// 'file' queues one to run, whose pieces come as 'piece' ({id, at, bytes},
+// bytes null with a reason when a piece could not be read); 'taken' asks
+// for the next piece.
+export function serve_files(create_cfacts, wasm)
 {
     let module = null;
     // The files given, by id, each with its input and what went wrong in
     // reading it; they run one after another, the next one's pieces coming
-    // while the one before runs.
+    // while the one before runs. A piece that comes for a file that has
+    // ended, as one may when a piece before it could not be read, is let go.
     const files = new Map();
     let queue = Promise.resolve();
     const run_next = async (id) => {
         const {input, failure} = files.get(id);
         let result;
         try {
-            result = await run_file(create_cfacts, module, input, failure, reason_of);
+            result = await run_file(create_cfacts, module, input, failure);
         } catch (error) {
             result = {problem: 'the program failed on it: ' + reason_of(error)};
         }
@@ -67,6 +67,8 @@ export function serve_files({create_cfacts, program_bytes, reason_of})
     onmessage = async ({data}) => {
         if (data.kind === 'piece') {
             const file = files.get(data.id);
+            if (!file)
+                return;
             if (!data.bytes)
                 file.failure.reason ??= data.reason;
             file.input.arrive(data.at, data.bytes);
@@ -78,7 +80,7 @@ export function serve_files({create_cfacts, program_bytes, reason_of})
             module = data.module;
         } else if (data.kind === 'compile') {
             try {
-                module = await WebAssembly.compile(program_bytes());
+                module = await WebAssembly.compile(wasm());
                 postMessage({kind: 'module', module});
             } catch (error) {
                 postMessage({kind: 'unavailable', reason: reason_of(error)});

@@ -5,28 +5,12 @@
 // WebAssembly module with and without vector instructions, in hexadecimal.
 //
 // The program reads and writes through the functions it is given here
-// (web/page_io.cpp): cfacts_input, cfacts_input_wait, cfacts_output and
-// cfacts_report_starts.
+// (program.mjs): its input, taken from the pieces the page sends, and its
+// output, sent to the page in pieces.
 import {serve_files} from './file_runner.mjs';
 import {make_input} from './input_pieces.mjs';
 import {make_output} from './output_pieces.mjs';
-
-function bytes_of_hex(hex)
-{
-    const bytes = new Uint8Array(hex.length / 2);
-    for (let i = 0; i < bytes.length; ++i)
-        bytes[i] = parseInt(hex.substr(2 * i, 2), 16);
-    return bytes;
-}
-
-// What went wrong, without the hint for builders that the C runtime adds to
-// its aborts.
-function reason_of(error)
-{
-    const reason = String(error && error.message || error);
-    const aborted = reason.match(/^Aborted\((.*)\)\. Build with .*$/s);
-    return aborted ? aborted[1] : reason;
-}
+import {program_bytes, program_io, reason_of, run_entry} from './program.mjs';
 
 const failed = (error) => postMessage({kind: 'failed', reason: reason_of(error)});
 const unavailable = (error) => postMessage({kind: 'unavailable', reason: reason_of(error)});
@@ -36,13 +20,7 @@ const errors = [];
 let input = null;
 let output = null;
 
-// The program built with vector instructions where the browser compiles
-// them, else without.
-function program_bytes()
-{
-    const vector = bytes_of_hex(cfacts_wasm_hex);
-    return WebAssembly.validate(vector) ? vector : bytes_of_hex(cfacts_scalar_wasm_hex);
-}
+const wasm = () => program_bytes(cfacts_wasm_hex, cfacts_scalar_wasm_hex);
 
 // A worker of a table of many files is named so, and serves files instead.
 const of_many = self.name === 'cfacts-files';
@@ -51,14 +29,13 @@ const of_many = self.name === 'cfacts-files';
 // at once. A browser that cannot run it is told to the page now, before any
 // input.
 const program_ready = of_many ? null : new Promise((ready) => {
-    const wasm = program_bytes();
     ready(create_cfacts({
-        wasmBinary: wasm,
-        printErr: (line) => errors.push(line),
-        cfacts_input: (room) => input.take_now(room),
-        cfacts_input_wait: () => input.wait(),
-        cfacts_output: (bytes) => output.write(bytes),
-        cfacts_report_starts: () => postMessage({kind: 'report', at: output.size()}),
+        wasmBinary: wasm(),
+        ...program_io({
+            input: () => input, errors,
+            output: (bytes) => output.write(bytes),
+            report_starts: () => postMessage({kind: 'report', at: output.size()}),
+        }),
     }));
 });
 program_ready?.catch(unavailable);
@@ -79,19 +56,15 @@ async function run(size, entry, gives_back)
         unavailable(error);
         return;
     }
-    const done = (status) => {
-        const bytes = output.rest();
-        postMessage({kind: 'done', status, errors: errors.join('\n'), bytes}, [bytes.buffer]);
-    };
-    // exit() ends the program with an ExitStatus, thrown.
+    let status;
     try {
-        done(await program.ccall(entry, 'number', [], [], {async: true}));
+        status = await run_entry(program, entry);
     } catch (error) {
-        if (error && error.name === 'ExitStatus')
-            done(error.status);
-        else
-            failed(error);
+        failed(error);
+        return;
     }
+    const bytes = output.rest();
+    postMessage({kind: 'done', status, errors: errors.join('\n'), bytes}, [bytes.buffer]);
 }
 
 // Nothing here may fail unseen: the page says what went wrong, and breaking
@@ -101,7 +74,7 @@ addEventListener('securitypolicyviolation', (event) =>
     postMessage({kind: 'violation', what: event.violatedDirective + ' ' + event.blockedURI}));
 
 if (of_many) {
-    serve_files({create_cfacts, program_bytes, reason_of});
+    serve_files(create_cfacts, wasm);
 } else {
     onmessage = (message) => {
         if (message.data.kind === 'piece')

@@ -1,7 +1,7 @@
 // Chosen files read whole, many in one blob: each file gets its own bytes,
 // in whatever order they are asked for; files too large for a batch are
 // left to their pieces; and a batch that does not read back as chosen is
-// read file by file, so that only the file that changed differs.
+// read file by file, so that only the file that changed cannot be read.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
@@ -50,8 +50,22 @@ test('a file larger than a piece is read by itself, and those around it in batch
     assert.deepEqual(alone, [1]);
 });
 
-test('a batch that reads back short is read file by file, and only the changed file is short', async () => {
+test('a batch that reads back short is read file by file, and only the changed file cannot be read', async () => {
     const entries = [entry('int a;\n'), entry('x\n', 5), entry('y;\n')];
     const read = batch_reader(entries, 64);
-    assert.deepEqual(await Promise.all([0, 1, 2].map(async (id) => text(await read(id)))), ['int a;\n', 'x\n', 'y;\n']);
+    const [first, changed, last] = await Promise.allSettled([0, 1, 2].map(async (id) => text(await read(id))));
+    assert.deepEqual([first.value, last.value], ['int a;\n', 'y;\n']);
+    assert.deepEqual(changed, {status: 'rejected', reason: 'it changed after it was chosen'});
+});
+
+test('a file of a batch read as NULs that no longer reaches its end cannot be read; one that ends in a NUL can', async () => {
+    // WebKit reads the bytes cut from a file as NULs, and a text of a byte
+    // the file no longer reaches as nothing.
+    const cut = entry('\0'.repeat(14));
+    cut.file.slice = () => new Blob([]);
+    const entries = [entry('int a;\n'), cut, entry('int a;\0')];
+    const read = batch_reader(entries, 64);
+    const [first, changed, last] = await Promise.allSettled([0, 1, 2].map(async (id) => text(await read(id))));
+    assert.deepEqual([first.value, last.value], ['int a;\n', 'int a;\0']);
+    assert.deepEqual(changed, {status: 'rejected', reason: 'it changed after it was chosen'});
 });

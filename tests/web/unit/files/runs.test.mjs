@@ -97,3 +97,15 @@ test('no files end at once; a browser that cannot compile the program is told', 
     made[0].answer({kind: 'unavailable', reason: 'no WebAssembly'});
     assert.deepEqual(seen.ended, [true, 'cannot run: no WebAssembly']);
 });
+
+test('once a file\'s row has come, none of its pieces still being read is sent', async () => {
+    const {made, make_worker} = fake_workers();
+    const {seen, on} = watching();
+    // Two pieces of 8 MiB, both read at once.
+    const large = {path: 'large.c', file: new Blob([new Uint8Array(9 << 20).fill(10)]), size: 9 << 20, in_folder: false};
+    start_files_run({make_worker, entries: [large, entry('b.c', 'x\n')], at_once: 1, module: 'kept', on});
+    made[0].answer({kind: 'row', id: 0, problem: 'it cannot be read: gone'});
+    await settle();
+    assert.deepEqual(made[0].said.filter((data) => data.kind === 'piece').map(({id, at}) => [id, at]), [[1, 0]]);
+    assert.deepEqual(seen.rows.map(([path]) => path), ['large.c']);
+});

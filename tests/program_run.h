@@ -1,7 +1,7 @@
-// Running a built program in a temporary folder of its own, and what it
-// printed and how it ended.
-#ifndef CFACTS_PROGRAM_RUNS_H
-#define CFACTS_PROGRAM_RUNS_H
+// Running a built program from a test: in a folder, through the shell of
+// the system (sh on POSIX, cmd.exe on Windows), its output read back.
+#ifndef CFACTS_PROGRAM_RUN_H
+#define CFACTS_PROGRAM_RUN_H
 
 #ifndef _WIN32
 #include <poll.h>
@@ -11,7 +11,6 @@
 #include <chrono>
 #endif
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -20,10 +19,12 @@
 
 #include <gtest/gtest.h>
 
+namespace program_run {
+
 namespace fs = std::filesystem;
 
-// How commands are run differs: sh on POSIX, cmd.exe on Windows, where
-// standard output is in text mode and each "\n" arrives as "\r\n".
+// On Windows standard output is in text mode, where each "\n" arrives as
+// "\r\n".
 #ifdef _WIN32
 inline std::string shell_quoted(const std::string& text) { return "\"" + text + "\""; }
 // The command's standard input is the file input in dir, or else empty.
@@ -80,7 +81,7 @@ struct outcome {
 };
 
 // A test in a fresh temporary folder, removed after it.
-class program_folder : public testing::Test {
+class in_temporary_folder : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -91,15 +92,21 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Runs command in the folder, reading the file input there, or nothing,
-    // with its output going to the files stdout and stderr.
+    // Runs command in the folder, reading the file input there or nothing,
+    // with its output going to the files stdout and stderr, which are read
+    // back as bytes.
     outcome run_command(const std::string& command, const std::string& input = "") const
     {
         int status = std::system(in_dir(dir, command, input).c_str());
-        outcome result;
-        result.out = written_text(read_file(dir / "stdout"));
-        result.err = written_text(read_file(dir / "stderr"));
-        result.status = exit_status(status);
+        return {read_file(dir / "stdout"), read_file(dir / "stderr"), exit_status(status)};
+    }
+
+    // The same, its output read back as text.
+    outcome run_text(const std::string& command, const std::string& input = "") const
+    {
+        outcome result = run_command(command, input);
+        result.out = written_text(result.out);
+        result.err = written_text(result.err);
         return result;
     }
 
@@ -127,5 +134,7 @@ inline std::string read_until(int fd, const std::string& expected, int seconds)
     return text;
 }
 #endif
+
+}  // namespace program_run
 
 #endif

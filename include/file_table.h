@@ -1,0 +1,30 @@
+// The table of many files, as the page and the terminal both give it:
+// which files a folder gives, and the table's columns.
+#ifndef CFACTS_FILE_TABLE_H
+#define CFACTS_FILE_TABLE_H
+
+#include "figures.h"
+
+// Whether a file found in a folder is taken: its name ends in .c, .h, .cpp,
+// .cc, .cxx or .hpp, in any case. A file named alone is always taken.
+bool is_source_name(const char* name);
+
+// Those endings in lower case, from 0; null past the last.
+const char* source_ending(int at);
+
+// The columns in order: the path, the size, the report's figures in the
+// report's order, the problem.
+constexpr int path_column = 0;
+constexpr int size_column = 1;
+constexpr int first_figure_column = 2;
+constexpr int problem_column = first_figure_column + report_figures;
+constexpr int table_columns = problem_column + 1;
+
+// A column's heading, also its key in JSON: a figure's is the report's name
+// for it.
+const char* column_name(int column);
+
+// The problem of a file that could not be read starts so; its reason follows.
+extern const char cannot_be_read[];
+
+#endif

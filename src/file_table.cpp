@@ -1,0 +1,47 @@
+// The table of many files: which files a folder gives, and its columns.
+#include "file_table.h"
+
+#include <cstring>
+
+const char cannot_be_read[] = "it cannot be read: ";
+
+namespace {
+
+const char* const source_endings[] = {".c", ".h", ".cpp", ".cc", ".cxx", ".hpp", nullptr};
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool ends_in(const char* name, std::size_t length, const char* ending)
+{
+    std::size_t size = std::strlen(ending);
+    if (size > length)
+        return false;
+    for (std::size_t i = 0; i < size; ++i)
+        if (lower(name[length - size + i]) != ending[i])
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool is_source_name(const char* name)
+{
+    std::size_t length = std::strlen(name);
+    for (const char* const* ending = source_endings; *ending; ++ending)
+        if (ends_in(name, length, *ending))
+            return true;
+    return false;
+}
+
+const char* source_ending(int at) { return source_endings[at]; }
+
+const char* column_name(int column)
+{
+    if (column == path_column)
+        return "path";
+    if (column == size_column)
+        return "size (bytes)";
+    if (column == problem_column)
+        return "problem";
+    return facts_of(static_cast<figure_id>(column - first_figure_column)).name;
+}
