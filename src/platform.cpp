@@ -1,24 +1,25 @@
 // The platform's side of file identity, terminals and cores; nothing else
-// in cfacts needs more than the C and C++ libraries.
+// in cfacts needs more than the C and C++ libraries. The system is asked
+// for the cores itself, so that the programs that use nothing else of the
+// C++ runtime need not load it.
 #include "platform.h"
-
-#include <thread>
-
-namespace {
-
-int machine_cores()
-{
-    unsigned cores = std::thread::hardware_concurrency();
-    return cores > 0 ? static_cast<int>(cores) : 1;
-}
-
-}  // namespace
 
 #ifdef _WIN32
 
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+namespace {
+
+int machine_cores()
+{
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return info.dwNumberOfProcessors > 0 ? static_cast<int>(info.dwNumberOfProcessors) : 1;
+}
+
+}  // namespace
 
 bool identify_regular_file(std::FILE* stream, file_identity* id)
 {
@@ -78,6 +79,16 @@ void read_as_bytes(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
 
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+
+int machine_cores()
+{
+    long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    return cores > 0 ? static_cast<int>(cores) : 1;
+}
+
+}  // namespace
 
 bool identify_regular_file(std::FILE* stream, file_identity* id)
 {
