@@ -71,6 +71,28 @@ async function launch_webkitgtk()
     }
 }
 
+// Chromium lets a tab start ten downloads from the first of a burst; one
+// more within a second of that first is dropped without a word (as
+// measured: the eleventh of a quick burst is lost; the twelfth, a second
+// on, comes, and starts a new count). They are counted here from when each
+// is seen, just after the browser counted it, and an eleventh waits until
+// that second is over.
+const bursts = new WeakMap();
+const burst_limit = 10;
+
+async function chromium_download(on, selector)
+{
+    const burst = bursts.get(on) ?? {start: 0, count: 0};
+    while (burst.count >= burst_limit && performance.now() <= burst.start + 1000)
+        await new Promise((wake) => setTimeout(wake, burst.start + 1001 - performance.now()));
+    const [download] = await Promise.all([on.waitForEvent('download'), on.click(selector)]);
+    if (burst.count === 0 || burst.count >= burst_limit)
+        Object.assign(burst, {start: performance.now(), count: 0});
+    ++burst.count;
+    bursts.set(on, burst);
+    return {name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path())};
+}
+
 // Chromium opens the page from disk and its downloads are seen. Playwright sees no download in
 // Firefox, driven over WebDriver BiDi, nor any request for file://: there
 // the page is served from 127.0.0.1, and the file the page hands to its
@@ -84,10 +106,7 @@ export const engines = {
         served: false,
         scripts_first: true,
         async prepare() {},
-        async download(on, selector) {
-            const [download] = await Promise.all([on.waitForEvent('download'), on.click(selector)]);
-            return {name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path())};
-        },
+        download: chromium_download,
     },
     firefox: {
         // Over WebDriver BiDi, Firefox takes the colour scheme only as a

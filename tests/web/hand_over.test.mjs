@@ -117,7 +117,6 @@ page_test('a page that cannot reach the clipboard says why, and what to do inste
 // next click copies it. The page is looked into only now and then, as each
 // look from here counts as a click.
 page_test('a large output is copied in Firefox, though making it into text outlasts the click', {skip: engine_name !== 'firefox' && 'the time a click counts is Firefox\'s'}, async () => {
-    await page.goto(page_url);
     await page.setInputFiles('#file', scratch_file(Buffer.alloc(600e6, 'int value = compute(first, second);\n')));
     await page.locator('#copy:enabled').waitFor({timeout: 300000});
     // Long enough that the text is made before the first look (some 20 s here).

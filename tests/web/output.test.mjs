@@ -11,12 +11,9 @@ import {
     scratch_file, ways_in,
 } from './support.mjs';
 
-// Chromium holds back a page's downloads after the first few, so each case
-// that downloads opens the page anew, unless it follows another on purpose.
-async function check(way, bytes, {fresh = true} = {})
+// The output of bytes that come in by way is the native one; on the test's page as it stands.
+async function check(way, bytes)
 {
-    if (fresh)
-        await page.goto(page_url);
     await ways_in[way](bytes);
     const output = await downloaded();
     assert.ok(output.equals(native_output(bytes)), 'the page\'s output differs from the native one');
@@ -47,7 +44,6 @@ for (const [what, bytes] of cases.filter(([what]) => /example|NUL|invalid|0x80/.
 page_test('by paste: the example', () => check('paste', example));
 
 page_test('the report is shown as printed, and the echo from its first line', async () => {
-    await page.goto(page_url);
     await ways_in.file(example);
     await downloaded();
     const native = native_output(example).toString('utf8');
@@ -86,7 +82,6 @@ page_test('a line longer than a row is drawn in rows that cut no character', asy
     // is an empty line), then line 15. That echo line is cut into rows of at
     // most 4,096 bytes: lines 10 to 13 (4 × 1,002 bytes), "14-" and 28 "€"
     // make 4,095 bytes, since a 29th would end past 4,096; the next row holds the rest.
-    await page.goto(page_url);
     await ways_in.file(Buffer.from('a;\n'.repeat(9) + '€'.repeat(1665) + '\n' + 'int b;\n'));
     await page.waitForFunction(() => /^1-/.test(document.getElementById('echo-rows').textContent));
     const rows = (await page.textContent('#echo-rows')).split('\n');
@@ -99,7 +94,7 @@ page_test('two files in a row each give their own output', async () => {
     const first = Buffer.from('int a, b;\n');
     const second = Buffer.from('float x;\nvoid f(void)\n');
     await check('file', first);
-    await check('file', second, {fresh: false});
+    await check('file', second);
     assert.match(await page.textContent('#report'), /floats variables used are ---> 1/);
     assert.doesNotMatch(await page.textContent('#report'), /int variables used are/);
 });
@@ -115,7 +110,6 @@ page_test('a page just opened has nothing to download', async () => {
 page_test('a file that shrinks while it is read is reported on the page by its name', async () => {
     const file = scratch_file('', 'shrinking.c');
     fs.truncateSync(file, 1 << 30);
-    await page.goto(page_url);
     await page.setInputFiles('#file', file);
     await page.locator('#status', {hasText: 'read…'}).waitFor();
     fs.truncateSync(file, 10);
@@ -129,7 +123,6 @@ for (const gigabytes of [3, 5]) {
         const file = scratch_file('');
         fs.truncateSync(file, gigabytes * 1e9);
         fs.appendFileSync(file, '\nint a;\n');
-        await page.goto(page_url);
         await page.setInputFiles('#file', file);
         const output = await downloaded(page, 300000);
         assert.ok(output.equals(native_output_in(path.dirname(file))), 'the page\'s output differs from the native one');
@@ -198,7 +191,6 @@ page_test('a piece that comes late is waited for', async () => {
 
 page_test('the same file chosen again after an edit is checked again', async () => {
     const file = scratch_file('int a;\n');
-    await page.goto(page_url);
     await page.setInputFiles('#file', file);
     assert.ok((await downloaded()).equals(native_output_in(path.dirname(file))));
     fs.writeFileSync(file, 'float x, y;\nvoid f(void)\n');
@@ -246,7 +238,6 @@ page_test('a browser without WebAssembly is told so when the page opens, in word
 });
 
 page_test('readable at 360 pixels: nothing wider than the window', {skip: engine.narrowest_window > 360 && `its window is no narrower than ${engine.narrowest_window} pixels`}, async () => {
-    await page.goto(page_url);
     await page.setViewportSize({width: 360, height: 740});
     const widest = await page.evaluate(() => document.documentElement.scrollWidth);
     assert.ok(widest <= 360, `the page is ${widest} pixels wide`);

@@ -493,7 +493,6 @@ page_test('a new run leaves nothing of the explanation before it', async () => {
 
 page_test('a 100 MB input is explained while the page stays responsive', async () => {
     const file = scratch_file(Buffer.alloc(100e6, '\tint value = compute(first, second);\n'));
-    await page.goto(page_url);
     await page.evaluate(() => {
         window.longest_pause = 0;
         let last = performance.now();
