@@ -11,7 +11,7 @@ import path from 'node:path';
 import {after, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {engines} from './engines.mjs';
+import {engines, lists_fit} from './engines.mjs';
 
 const page_url = pathToFileURL(process.env.CFACTS_PAGE).href;
 const axe_source = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
@@ -136,6 +136,7 @@ for (const engine of ['chromium', 'firefox']) {
                 await reach(page);
                 for (const width of [1000, 360]) {
                     await page.setViewportSize({width, height: 800});
+                    await lists_fit(page);
                     assert.deepEqual(await findings(page), [], `${state}, ${width} pixels`);
                 }
             }

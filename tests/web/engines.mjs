@@ -1,5 +1,6 @@
 // What differs between the browser engines that Playwright drives, in one
-// place, for the page's tests and its benchmark.
+// place, for the page's tests and its benchmark; and what is waited for in
+// any of them.
 import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 
@@ -70,6 +71,15 @@ async function launch_webkitgtk()
         throw error;
     }
 }
+
+// The echo and the lines as read draw their rows for the size of their
+// box in the frame after the box changes: once the window has changed
+// size, a person sees the page when the rows are no larger than their box.
+export const lists_fit = (page) => page.waitForFunction(() => ['echo', 'read'].every((list) => {
+    const view = document.getElementById(list);
+    const rows = document.getElementById(list + '-rows');
+    return rows.offsetWidth <= view.clientWidth && rows.offsetHeight <= view.clientHeight;
+}));
 
 // Chromium lets a tab start ten downloads from the first of a burst; one
 // more within a second of that first is dropped without a word (as

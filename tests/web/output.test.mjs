@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 
+import {lists_fit} from './engines.mjs';
 import {
     downloaded, engine, example, lines, native_output, native_output_in, new_page, page, page_test, page_url,
     scratch_file, ways_in,
@@ -59,6 +60,7 @@ page_test('the report is shown as printed, and the echo from its first line', as
         await page.screenshot({path: process.env.CFACTS_SCREENSHOT, fullPage: true});
         // And on a phone, from the status line down.
         await page.setViewportSize({width: 360, height: 740});
+        await lists_fit(page);
         await page.evaluate(() => document.getElementById('status').scrollIntoView());
         await page.screenshot({path: process.env.CFACTS_SCREENSHOT.replace(/\.png$/, '-phone.png')});
         await page.setViewportSize({width: 1000, height: 900});
