@@ -35,7 +35,7 @@ async function download_handed_blob(on, selector)
 {
     await on.evaluate(() => { window.handed = null; });
     await on.click(selector);
-    await on.waitForFunction(() => window.handed, null, {timeout: 60000});
+    await on.waitForFunction(() => window.handed);
     const {name, base64} = await on.evaluate(async () => {
         const bytes = new Uint8Array(await window.handed.blob.arrayBuffer());
         let text = '';

@@ -159,7 +159,7 @@ async function check_class(root)
 // First, while no download has taken the window's focus from the page (Firefox).
 // Waits until the header named name says it is sorted so: the keys' click
 // may come after the press has returned.
-const sorted = (name, how) => page.locator(`#many-head th[aria-sort=${how}]`, {hasText: name}).waitFor({timeout: 10000});
+const sorted = (name, how) => page.locator(`#many-head th[aria-sort=${how}]`, {hasText: name}).waitFor();
 
 // Focus is put on a control, then keys pressed there, as a person would.
 const focus_header = (name) => page.evaluate((name) => [...document.querySelectorAll('#many-head th')]

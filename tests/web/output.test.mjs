@@ -115,7 +115,7 @@ page_test('a file that shrinks while it is read is reported on the page by its n
     await page.setInputFiles('#file', file);
     await page.locator('#status', {hasText: 'read…'}).waitFor();
     fs.truncateSync(file, 10);
-    await page.locator('#status.error').waitFor({timeout: 60000});
+    await page.locator('#status.error').waitFor();
     assert.match(await page.textContent('#status'), /^shrinking\.c changed or vanished while it was being read/);
     assert.equal(await page.isDisabled('#download'), false, 'what was echoed can still be had');
 });
@@ -165,7 +165,7 @@ page_test('a piece that cannot be read loses nothing that was read before it', a
     for (const at of piece_offsets) {
         const failing = await page_with_piece(at, 'failing');
         await failing.setInputFiles('#file', file);
-        await failing.locator('#status.error').waitFor({timeout: 60000});
+        await failing.locator('#status.error').waitFor();
         assert.match(await failing.textContent('#status'), /^pieces\.c changed or vanished while it was being read/);
         // Every line that ends before the piece that failed is echoed.
         let expected = '';
@@ -184,7 +184,7 @@ page_test('a piece that comes late is waited for', async () => {
     for (const at of piece_offsets) {
         const late = await page_with_piece(at, 'late');
         await late.setInputFiles('#file', file);
-        await late.locator('#download:enabled, #status.error').first().waitFor({timeout: 60000});
+        await late.locator('#download:enabled, #status.error').first().waitFor();
         assert.match(await late.textContent('#status'), /^Done/, `with the piece at ${at} late`);
         assert.ok((await engine.download(late, '#download')).bytes.equals(native), `with the piece at ${at} late`);
         await late.close();
@@ -201,17 +201,28 @@ page_test('the same file chosen again after an edit is checked again', async () 
 });
 
 page_test('a run that starts while the echo before it is still being indexed keeps its own echo', async () => {
+    const big = scratch_file(Buffer.alloc(140e6, 'float x;\n'));
+    // How long its echo takes to be ready to view once its output is, on this machine as busy as it is now.
+    await page.setInputFiles('#file', big);
+    await page.locator('#download:enabled').waitFor();
+    const output_ready = Date.now();
+    await page.waitForFunction(() => /^1-float x;/.test(document.getElementById('echo-rows').textContent));
+    const indexing = Date.now() - output_ready;
     await page.goto(page_url);
-    await page.setInputFiles('#file', scratch_file(Buffer.alloc(140e6, 'float x;\n')));
-    await page.locator('#download:enabled').waitFor({timeout: 60000});
+    await page.setInputFiles('#file', big);
+    await page.locator('#download:enabled').waitFor();
     await page.setInputFiles('#file', scratch_file('int a;\nint b;\n'));
-    const echo = () => page.textContent('#echo-rows');
-    await page.waitForFunction(() => /^1-/.test(document.getElementById('echo-rows').textContent));
-    // The echo before takes a few seconds to index; the view must not change when it ends.
-    for (let second = 0; second < 5; ++second) {
-        assert.equal(await echo(), '1-int a;\n2-int b;');
-        await page.waitForTimeout(1000);
-    }
+    await page.waitForFunction(() => document.getElementById('echo-rows').textContent === '1-int a;\n2-int b;');
+    // The view must not change, also when the echo before would have been
+    // ready: watched for twice as long as it took alone, and a second more.
+    await page.evaluate(() => {
+        window.echo_changes = [];
+        new MutationObserver(() => window.echo_changes.push(document.getElementById('echo-rows').textContent.slice(0, 40)))
+            .observe(document.getElementById('echo-rows'), {childList: true, characterData: true, subtree: true});
+    });
+    await page.waitForTimeout(2 * indexing + 1000);
+    assert.deepEqual(await page.evaluate(() => window.echo_changes), []);
+    assert.equal(await page.textContent('#echo-rows'), '1-int a;\n2-int b;');
 });
 
 // The worker's script is put together in the page: the WebAssembly it

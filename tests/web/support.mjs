@@ -114,7 +114,9 @@ export function native_output_in(dir)
 
 export function native_output(bytes) { return native_output_in(path.dirname(scratch_file(bytes))); }
 
-export async function downloaded(on = page, timeout = 60000)
+// The output downloaded, once the page offers it (within timeout ms, or
+// the page's default).
+export async function downloaded(on = page, timeout = undefined)
 {
     await on.locator('#download:enabled').waitFor({timeout});
     const {name, bytes} = await engine.download(on, '#download');
