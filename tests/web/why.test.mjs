@@ -424,7 +424,7 @@ page_test('every figure\'s control is reached by Tab and opened by Enter', async
                 continue;
             await keys.keyboard.press('Enter');
             await keys.waitForFunction((label) => document.getElementById('why-heading').textContent
-                .includes(label), focused, {timeout: 10000}).catch(async () => {
+                .includes(label), focused).catch(async () => {
                 const seen = await keys.evaluate(() => [document.hasFocus(), document.activeElement.textContent,
                                                         document.getElementById('why-heading').textContent]);
                 assert.fail(`Enter on "${focused}" did not open it: focus, focused, heading: ${JSON.stringify(seen)}`);
@@ -493,7 +493,6 @@ page_test('a new run leaves nothing of the explanation before it', async () => {
 
 page_test('a 100 MB input is explained while the page stays responsive', async () => {
     const file = scratch_file(Buffer.alloc(100e6, '\tint value = compute(first, second);\n'));
-    await page.goto(page_url);
     await page.evaluate(() => {
         window.longest_pause = 0;
         let last = performance.now();
