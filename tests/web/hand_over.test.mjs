@@ -107,9 +107,13 @@ page_test('a clipboard that refuses the output is said on the page as such', asy
 });
 
 page_test('a page that cannot reach the clipboard says why, and what to do instead', async () => {
-    // As a page served over plain http from another machine, which has no clipboard.
-    const said = await copy_refused(() => Object.defineProperty(Navigator.prototype, 'clipboard', {get: () => undefined}));
-    assert.match(said, /^This page cannot reach the clipboard here \(.*over https\): download it instead\.$/);
+    // As a page served over plain http from another machine, which is no
+    // secure context and has no clipboard.
+    const said = await copy_refused(() => {
+        Object.defineProperty(Navigator.prototype, 'clipboard', {get: () => undefined});
+        Object.defineProperty(window, 'isSecureContext', {get: () => false});
+    });
+    assert.match(said, /^This page cannot reach the clipboard here, as .*over https: download it instead\.$/);
 });
 
 // Firefox lets a page reach the clipboard for 5 s after a click, and making
