@@ -44,7 +44,8 @@ const char* unseen_because(bool at_nul);
 //                        text from it; NAME the report's words for it, or
 //                        empty, TITLE what a sentence calls it, BRACKETS a
 //                        balance's two, else empty, then its rule, a
-//                        paragraph a field
+//                        paragraph a field (the lines figure's is the
+//                        reader's)
 //   c FIGURE PART SIGN...
 //                        a total's parts, in order, each added (SIGN 1)
 //                        or taken off (-1)
