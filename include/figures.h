@@ -49,7 +49,7 @@ struct figure_part {
 };
 
 constexpr int most_parts = 5;
-constexpr int most_rule_paragraphs = 4;
+constexpr int most_rule_paragraphs = 3;
 
 struct figure_facts {
     const char* key;    // a short name, for records, options and JSON
