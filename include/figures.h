@@ -69,10 +69,9 @@ struct figure_facts {
 
 const figure_facts& facts_of(figure_id figure);
 
-// The lines figure's rule, which is the reader's, a paragraph each; null
-// after the last. Kept apart from the list's rules, which the page's
-// records carry as they are.
-extern const char* const reading_rule[most_rule_paragraphs + 1];
+// Said of any figure but the lines when accepted lines are past the
+// scanner's window.
+extern const char window_rule[];
 
 // The figure as the report works it out: a balance signed, a total below 0
 // where the report says "no int variables used".

@@ -345,7 +345,9 @@ void record_report_line(void* context, figure_id figure, const char* message, in
     put(w, '\n');
 }
 
-// What the list says of each figure, and the reasons for dropping a piece.
+// What the list says of each figure, and the words for why a piece is
+// dropped, why some of a line is not seen and why some lines are not
+// looked at.
 void print_facts(record_writer* w)
 {
     put(w, 'n');
@@ -388,8 +390,22 @@ void print_facts(record_writer* w)
         put_field(w, fate);
         put(w, '\t');
         put_text(w, dropped_because(static_cast<piece_fate>(fate)));
+        put(w, '\t');
+        if (const char* keep = kept_if(static_cast<piece_fate>(fate)))
+            put_text(w, keep);
         put(w, '\n');
     }
+    for (int why = 0; why < 2; ++why) {
+        put(w, 'v');
+        put_field(w, why);
+        put(w, '\t');
+        put_text(w, unseen_because(why == 1));
+        put(w, '\n');
+    }
+    put(w, 'o');
+    put(w, '\t');
+    put_text(w, window_rule);
+    put(w, '\n');
 }
 
 // The summary of the pieces: how many were not listed, how many lines were

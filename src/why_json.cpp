@@ -141,10 +141,9 @@ void put_figure(std::FILE* out, const gathered* g, figure_id figure)
         std::fputs("null, \"shown\": null", out);
     }
     std::fputs(",\n   \"rule\": [", out);
-    const char* const* rule = facts.kind == kind_lines ? reading_rule : facts.rule;
-    for (int i = 0; i < most_rule_paragraphs && rule[i]; ++i) {
+    for (int i = 0; i < most_rule_paragraphs && facts.rule[i]; ++i) {
         std::fputs(i ? ",\n    " : "\n    ", out);
-        put_string(out, rule[i]);
+        put_string(out, facts.rule[i]);
     }
     std::fputs("]", out);
     if (facts.kind == kind_total) {

@@ -134,9 +134,8 @@ void put_heading(const writing* w, figure_id figure)
 void put_rule(const writing* w, figure_id figure)
 {
     const figure_facts& facts = facts_of(figure);
-    const char* const* rule = facts.kind == kind_lines ? reading_rule : facts.rule;
-    for (int i = 0; i < most_rule_paragraphs && rule[i]; ++i)
-        put_paragraph(w, rule[i]);
+    for (int i = 0; i < most_rule_paragraphs && facts.rule[i]; ++i)
+        put_paragraph(w, facts.rule[i]);
     if (facts.kind != kind_total)
         return;
     std::fputs("  Worked out:", w->t.out);
@@ -269,7 +268,7 @@ void put_dropped(const writing* w, const kept_piece* piece, int at, const char* 
     paint(&w->t, paint_none);
     std::fprintf(w->t.out, " (%s), so %s", dropped_because(piece->fate), cost);
     if (const char* keep = kept_if(piece->fate))
-        std::fprintf(w->t.out, "; %s to keep it", keep);
+        std::fprintf(w->t.out, "; to keep it, %s", keep);
     std::putc('\n', w->t.out);
 }
 

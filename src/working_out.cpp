@@ -63,9 +63,16 @@ const char* dropped_because(piece_fate fate) { return reasons[fate]; }
 
 const char* kept_if(piece_fate fate)
 {
-    // Spaces before the text move it to the second character; a tab in
-    // their place is the first, and then the text is the second.
-    return fate == piece_second_space ? "indent it with a tab instead of spaces" : nullptr;
+    // A tab first, then the text: its second character is no space. Said of
+    // a piece of a longer line too, which starts where it did, the bytes
+    // before it unchanged.
+    return fate == piece_second_space ? "start it with a tab, in place of any spaces before its text" : nullptr;
+}
+
+const char* unseen_because(bool at_nul)
+{
+    return at_nul ? "the program takes a line only up to its first NUL byte"
+                  : "the program ends a line at its first \"//\"";
 }
 
 int bracket_of(char c) { return bracket_index[static_cast<unsigned char>(c)]; }

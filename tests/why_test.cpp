@@ -31,12 +31,14 @@ protected:
 
 // The rules' words, as the page shows them, wrapped to the terminal.
 const std::string printf_rule =
-    "  Each \"printf(\" counts one, with no space before its \"(\", also at the end of\n"
-    "  a longer name: \"fprintf(\" and \"sprintf(\" count too.\n";
-const std::string passed_over_rule =
-    "  Nothing in a declaration counts here: a declaration reaches from its \"int \",\n"
-    "  \"float \" or \"char \" to the next \";\" on its line, or to the end of the line\n"
-    "  when no \";\" follows.\n";
+    "  Each \"printf(\" counts one, unless it is inside a declaration. There must be\n"
+    "  no space before its \"(\". It also counts at the end of a longer name:\n"
+    "  \"fprintf(\" and \"sprintf(\" count too.\n";
+const std::string skipped_rule =
+    "  Declarations are skipped. A declaration runs from an \"int \", \"float \" or\n"
+    "  \"char \" to the next \";\" on its line, or to the line's end; nothing in it\n"
+    "  after that keyword counts here. An \"int \" inside a longer word starts one\n"
+    "  too, as in \"uint x;\" or \"print (x)\".\n";
 
 struct text_case {
     const char* name;
@@ -51,7 +53,7 @@ const text_case text_cases[] = {
     {"a_call_and_a_dropped_one",
      "int main()\n{\n\tprintf(\"hi\");\n  printf(\"lost\");\n}\n",
      "--figure printf_calls",
-     "Total number of \"printf\" function-->       1\n" + printf_rule + passed_over_rule +
+     "Total number of \"printf\" function-->       1\n" + printf_rule + skipped_rule +
          "test program1.cpp:3:2: +1 \"printf(\"\n"
          "     3 |         printf(\"hi\");\n"
          "       |         ^~~~~~~\n"},
@@ -61,11 +63,13 @@ const text_case text_cases[] = {
      "int f(int a)\n{\n\tg(a));\n  (void) x;\n}\n",
      "--figure=curve_balance",
      "1 openning curve bracket is missing\n"
-     "  Each \"(\" adds one and each \")\" takes one away.\n" +
-         passed_over_rule +
-         "  Above zero, that many closing brackets are missing; below zero, that many\n"
-         "  opening brackets are missing, which the report says without the minus sign;\n"
-         "  at zero, they are perfectly closed.\n"
+     "  Each \"(\" adds one and each \")\" takes one away, unless it is inside a\n"
+     "  declaration.\n" +
+         skipped_rule +
+         "  Above zero the report says that many closing brackets are missing; below\n"
+         "  zero, that many opening ones, without the minus sign. At zero it says they\n"
+         "  are perfectly closed, even when a closing bracket comes before its opening\n"
+         "  one.\n"
          "test program1.cpp:1:6: 0 \"(\": in a declaration, not counted\n"
          "     1 | int f(int a)\n"
          "       | ~~~~~^~~~~~~\n"
@@ -82,7 +86,7 @@ const text_case text_cases[] = {
          "     3 |         g(a));\n"
          "       |             ^\n"
          "test program1.cpp:4:3: dropped (its second character is a space), so its 1 \"(\" and 1 \")\" are not "
-         "counted; indent it with a tab instead of spaces to keep it\n"
+         "counted; to keep it, start it with a tab, in place of any spaces before its text\n"
          "     4 |   (void) x;\n"
          "       |   ^    ^\n"},
     // A count the report shows only in its totals; each declaration
@@ -91,10 +95,12 @@ const text_case text_cases[] = {
      "int x, y; char c;\n\tfor (int i = 0; i < 2; i++)\n",
      "--figure int_declared",
      "int declarations: 3 (the report shows it only in its totals)\n"
-     "  Each \"int \" (with its space) counts one, and so does each \",\" in its\n"
-     "  declaration; an \"int \" inside a longer word, as in \"uint x;\", counts too.\n"
-     "  A declaration reaches from its \"int \", \"float \" or \"char \" to the next \";\"\n"
-     "  on its line, or to the end of the line when no \";\" follows.\n"
+     "  Each \"int \" (with its space) counts one, unless it is inside another\n"
+     "  declaration, and so does each \",\" in its declaration. An \"int \" inside a\n"
+     "  longer word counts too, as in \"uint x;\" or \"print (x)\".\n"
+     "  A declaration runs from its keyword to the next \";\" on its line, or to the\n"
+     "  line's end. Every \",\" in it counts, in brackets or quotes too; nothing else\n"
+     "  in it counts here, not another \"int \", \"float \" or \"char \" either.\n"
      "test program1.cpp:1:1: +1 \"int \"\n"
      "     1 | int x, y; char c;\n"
      "       | ^~~~~~~~\n"
@@ -107,6 +113,34 @@ const text_case text_cases[] = {
     // 1000 letters: a piece of 999 and then "aprintf(x);", the second
     // piece of line 1, whose "printf(" starts at byte 1001 of the line.
     // Then 499 short lines: the 501st accepted piece is line 500.
+    // The lines figure: the reader's rule, then each dropped line but the
+    // empty one, and what would keep one whose second character is a space.
+    {"dropped_lines_and_how_to_keep_them",
+     "a;\n\n  b;\n// c\ni = 0;\n",
+     "--figure lines",
+     "Total num of lines-->\t\t        1\n"
+     "  Each accepted line counts one. A line is dropped, and not counted, when it\n"
+     "  is empty, when it starts with \"//\", or when its second character is a space.\n"
+     "  That is its second byte: in UTF-8 \"\xc3\xa9\" is two bytes, so \"\xc3\xa9 = 1;\" is kept.\n"
+     "  The program reads at most 999 bytes at a time, a line end counting as one\n"
+     "  byte. A longer line is read in pieces, and each piece is a line of its own:\n"
+     "  accepted and counted, or dropped. Pieces are named after their line: 8.1,\n"
+     "  8.2.\n"
+     "  Only the first 500 accepted lines are looked at for the other figures: an\n"
+     "  accepted line after them counts as a line, and nowhere else.\n"
+     "  5 lines in the file, 1 accepted. Dropped: 1 (an empty line), 2 (its second\n"
+     "  character is a space), 1 (it starts with //).\n"
+     "test program1.cpp:3:2: dropped (its second character is a space), so not counted; to keep it, start "
+     "it with a tab, in place of any spaces before its text\n"
+     "     3 |   b;\n"
+     "       |  ^\n"
+     "test program1.cpp:4:1: dropped (it starts with //), so not counted\n"
+     "     4 | // c\n"
+     "       | ^~\n"
+     "test program1.cpp:5:2: dropped (its second character is a space), so not counted; to keep it, start "
+     "it with a tab, in place of any spaces before its text\n"
+     "     5 | i = 0;\n"
+     "       |  ^\n"},
     {"a_long_line_s_piece_and_the_lines_not_examined",
      std::string(1000, 'a') + "printf(x);\n" + [] {
          std::string lines;
@@ -115,7 +149,7 @@ const text_case text_cases[] = {
          return lines;
      }() + "printf(y);\n",
      "--figure printf_calls",
-     "Total number of \"printf\" function-->       1\n" + printf_rule + passed_over_rule +
+     "Total number of \"printf\" function-->       1\n" + printf_rule + skipped_rule +
          "test program1.cpp:1:1001: +1 \"printf(\"\n"
          "   1.2 | aprintf(x);\n"
          "       |  ^~~~~~~\n"
@@ -204,7 +238,7 @@ TEST_F(why, json_holds_the_figures_and_their_matches)
     const json_value& curly = *figures["curly_balance"];
     EXPECT_EQ(curly["report"].text, "\t1 clossing curly bracket is missing ");
     EXPECT_EQ(curly["shown"].text, "1");
-    EXPECT_EQ(curly["rule"][0].text, "Each \"{\" adds one and each \"}\" takes one away.");
+    EXPECT_EQ(curly["rule"][0].text, "Each \"{\" adds one and each \"}\" takes one away, unless it is inside a declaration.");
     EXPECT_EQ(figures["char_declared"]->operator[]("report").text, "\tno char variables used");
 
     struct match {
@@ -248,7 +282,7 @@ TEST_F(why, json_holds_the_figures_and_their_matches)
     const json_value& dropped = all["dropped"][0];
     EXPECT_EQ(dropped["line"].integer(), 3);
     EXPECT_EQ(dropped["reason"].text, "its second character is a space");
-    EXPECT_EQ(dropped["keep"].text, "indent it with a tab instead of spaces");
+    EXPECT_EQ(dropped["keep"].text, "start it with a tab, in place of any spaces before its text");
     EXPECT_EQ(dropped["text"].text, "  printf(\"no\");");
     EXPECT_EQ(all["dropped_count"]["second_space"].integer(), 1);
     EXPECT_EQ(all["dropped_not_listed"].integer(), 0);

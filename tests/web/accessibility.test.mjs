@@ -92,6 +92,19 @@ const states = {
         });
         await page.locator('#status.error').waitFor();
     },
+    // A part of a total, with the way back to the total.
+    'with a part of a total explained': async (page) => {
+        await page.setInputFiles('#file', example);
+        await page.getByRole('button', {name: /Total num of variables used/}).click();
+        await page.getByRole('button', {name: /int declarations/}).click();
+        await page.getByRole('button', {name: /^Back to: Total num of variables used/}).waitFor();
+    },
+    // The lines dropped, by reason, and how to keep them.
+    'with the lines explained': async (page) => {
+        await page.setInputFiles('#file', example);
+        await page.getByRole('button', {name: /Total num of lines/}).click();
+        await page.locator('#why table.counts').waitFor();
+    },
 };
 
 // Two small programs, chosen together (Firefox's driver cannot choose a folder).

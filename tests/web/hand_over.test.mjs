@@ -126,10 +126,13 @@ const advice_while = [
 
 for (const [when, holding, advice] of advice_while) {
     page_test(`a page that cannot reach the clipboard says why, and what to do instead, ${when}`, async () => {
-        // As a page served over plain http from another machine, which has no clipboard.
-        const {said, can_save} = await copy_refused(
-            () => Object.defineProperty(Navigator.prototype, 'clipboard', {get: () => undefined}), holding);
-        assert.match(said, new RegExp('^This page cannot reach the clipboard here \\(.*over https\\): ' + advice(can_save) + '\\.$'));
+        // As a page served over plain http from another machine, which is no
+        // secure context and has no clipboard.
+        const {said, can_save} = await copy_refused(() => {
+            Object.defineProperty(Navigator.prototype, 'clipboard', {get: () => undefined});
+            Object.defineProperty(window, 'isSecureContext', {get: () => false});
+        }, holding);
+        assert.match(said, new RegExp('^This page cannot reach the clipboard here, as .*over https: ' + advice(can_save) + '\\.$'));
     });
 }
 

@@ -132,3 +132,17 @@ test('in WPE WebKit, the build without vector instructions explains the figures 
     await page.locator('#why').waitFor();
     assert.match(await page.textContent('#why'), /46its second character is a space1 “\(”, 2 “\)”/);
 });
+
+test('in WPE WebKit, which gives a page opened from disk no clipboard, "Copy output" says so', {skip}, async () => {
+    await page.goto(page_url);
+    assert.equal(await page.evaluate(() => [location.protocol, window.isSecureContext, typeof navigator.clipboard].join(' ')),
+                 'file: true undefined', 'this WPE WebKit gives the page a clipboard: the test shows nothing');
+    await page.setInputFiles('#file', scratch_file(Buffer.from('int a;\n')));
+    await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Done'));
+    await page.click('#copy');
+    await page.waitForFunction(() => document.getElementById('status').textContent.includes('clipboard'));
+    // What to do instead depends on how far the download is made.
+    const said = await page.textContent('#status');
+    assert.match(said, /^This browser does not let this page use the clipboard: download /);
+    assert.doesNotMatch(said, /opened from disk/);
+});
