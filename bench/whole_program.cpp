@@ -1,9 +1,11 @@
 // Times cfacts against cat and grep -an '' on 100 MB of the machine's C
 // headers and on generated short lines, its start-up against /bin/true and
-// cat, and its peak memory; then cfacts-table against wc -l and cloc on
-// every C file under /usr/include, and its peak memory on 10,000 files;
-// and prints tables of medians with a verdict on each target. Each comparison alternates the programs, so that a busy
-// machine slows both alike; ratios are medians of the per-pair ratios.
+// cat, and its peak memory; cfacts-why's run on the example against
+// cfacts's, and its peak memory; then cfacts-table against wc -l and cloc
+// on every C file under /usr/include, and its peak memory on 10,000 files;
+// and prints tables of medians with a verdict on each target. Each
+// comparison alternates the programs, so that a busy machine slows both
+// alike; ratios are medians of the per-pair ratios.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -83,6 +85,20 @@ long peak_kib(const std::vector<std::string>& command, const fs::path& dir, cons
         peaks.push_back(kib);
     }
     return static_cast<long>(median(peaks));
+}
+
+// A row of a table of peaks, after the table's heading when first.
+long print_peak(const std::vector<std::string>& command, const char* input, const fs::path& dir,
+                const fs::path& output, bool first = false)
+{
+    if (first) {
+        std::printf("\npeak resident memory of %s\n\n| %-28s | %9s |\n", fs::path(command[0]).filename().c_str(),
+                    "input", "peak");
+        std::printf("|------------------------------|-----------|\n");
+    }
+    long kib = peak_kib(command, dir, output);
+    std::printf("| %-28s | %5ld KiB |\n", input, kib);
+    return kib;
 }
 
 fs::path make_input(const fs::path& root, const char* name, const std::string& text)
@@ -277,6 +293,9 @@ int main(int argc, char** argv)
     fs::path realistic = make_input(root, "realistic", c_program(300, 1));
     fs::path headers = make_input(root, "headers", c_headers(100000000));
     fs::path table = make_input(root, "short", short_lines(1000000));
+    std::ifstream example_file(EXAMPLE, std::ios::binary);
+    fs::path example = make_input(root, "example", std::string(std::istreambuf_iterator<char>(example_file),
+                                                               std::istreambuf_iterator<char>()));
     auto source_in = [](const fs::path& dir) { return (dir / "test program1.cpp").string(); };
 
     std::printf("cfacts against its floor, %d alternating runs each, medians, then every "
@@ -307,19 +326,15 @@ int main(int argc, char** argv)
     print_row("the table alone (start-up)", "/bin/true",
               compare({TABLE_FLOOR_PROGRAM, stored}, {"/bin/true"}, realistic, nowhere, start_up_rounds),
               0);
+    // The explanation of a learner's program costs little more than the program.
+    print_row("the example, cfacts-why", "cfacts",
+              compare({CFACTS_WHY_PROGRAM}, {cfacts}, example, nowhere, start_up_rounds), 2.0);
 
-    std::printf("\npeak resident memory of cfacts\n\n| %-28s | %9s |\n", "input", "peak");
-    std::printf("|------------------------------|-----------|\n");
-    long empty_peak = peak_kib({cfacts}, empty, output);
-    long one_peak = peak_kib({cfacts}, one_line, output);
-    long small_peak = peak_kib({cfacts}, realistic, output);
-    long headers_peak = peak_kib({cfacts}, headers, output);
-    long large_peak = peak_kib({cfacts}, table, output);
-    std::printf("| %-28s | %5ld KiB |\n", "empty file", empty_peak);
-    std::printf("| %-28s | %5ld KiB |\n", "1 line", one_peak);
-    std::printf("| %-28s | %5ld KiB |\n", "300 lines of C", small_peak);
-    std::printf("| %-28s | %5ld KiB |\n", "100 MB of C headers", headers_peak);
-    std::printf("| %-28s | %5ld KiB |\n", "1,000,000 short lines", large_peak);
+    long empty_peak = print_peak({cfacts}, "empty file", empty, output, true);
+    long one_peak = print_peak({cfacts}, "1 line", one_line, output);
+    long small_peak = print_peak({cfacts}, "300 lines of C", realistic, output);
+    long headers_peak = print_peak({cfacts}, "100 MB of C headers", headers, output);
+    long large_peak = print_peak({cfacts}, "1,000,000 short lines", table, output);
     // Once the table of stored lines and the buffers are full, nothing grows
     // with the input: 2.4 times the lines and ten times the bytes may differ
     // only by what each run happens to touch.
@@ -328,6 +343,19 @@ int main(int argc, char** argv)
     std::printf("\ntarget: at most 3072 KiB each, and 100 MB within 128 KiB of 1,000,000 lines: "
                 "%s\n",
                 met ? "met" : "missed");
+
+    // What cfacts-why keeps is bounded: the lines it examines, and the first
+    // dropped lines of each reason and each kind of bracket.
+    std::string dropped_lines;
+    for (int k = 0; k < 200000; ++k)
+        dropped_lines += "  (dropped) [line] {" + std::string(k % 900, 'x') + "}\n";
+    fs::path dropped = make_input(root, "dropped", dropped_lines);
+    long why_example = print_peak({CFACTS_WHY_PROGRAM}, "the example", example, output, true);
+    long why_headers = print_peak({CFACTS_WHY_PROGRAM}, "100 MB of C headers", headers, output);
+    long why_dropped = print_peak({CFACTS_WHY_PROGRAM}, "200,000 long dropped lines", dropped, output);
+    std::printf("\ntarget: at most 12288 KiB each: %s\n",
+                std::max({why_example, why_headers, why_dropped}) <= 12288 ? "met" : "missed");
+
     table_benchmarks(root, rounds);
     fs::remove_all(root);
     return 0;

@@ -111,7 +111,8 @@ using match_watcher = void (*)(void* context, const match_seen* match);
 // it; a null watcher, as at start, is told nothing.
 void watch_matches(match_watcher watcher, void* context);
 
-// Prints the four-section report of t to out.
+// Prints the four-section report of t to out; with a null out it prints
+// nothing, and only a watcher is told.
 void print_report(const tally* t, std::FILE* out);
 
 // The figure a message of the report shows: figures.h lists them.

@@ -10,6 +10,14 @@
 // Why the reader drops a piece of fate: "an empty line" and so on.
 const char* dropped_because(piece_fate fate);
 
+// What would have the reader keep a line that it drops for fate, in words;
+// null when nothing would but other text.
+const char* kept_if(piece_fate fate);
+
+// Why the scanner sees less of a line than was read: the reader cut it at
+// a "//", or the line holds a NUL.
+const char* unseen_because(bool at_nul);
+
 // Reads in as the program does, its output (the echo, then the report)
 // going to echo, and writes to out, a record a line, fields apart by spaces.
 // A failed read of in or write of echo ends it, told in what it returns;
@@ -36,11 +44,18 @@ const char* dropped_because(piece_fate fate);
 //                        text from it; NAME the report's words for it, or
 //                        empty, TITLE what a sentence calls it, BRACKETS a
 //                        balance's two, else empty, then its rule, a
-//                        paragraph a field
+//                        paragraph a field (the lines figure's is the
+//                        reader's)
 //   c FIGURE PART SIGN...
 //                        a total's parts, in order, each added (SIGN 1)
 //                        or taken off (-1)
-//   q FATE \t REASON     the words for why a piece of FATE is dropped
+//   q FATE \t REASON \t KEEP
+//                        the words for why a piece of FATE is dropped, and
+//                        for what would keep it, or empty
+//   v WHY \t WORDS       why the scanned text of a line ends short of it,
+//                        WHY as in an e record
+//   o \t WORDS           why the figures but the lines leave out accepted
+//                        lines past the first 500
 //   x COUNT              how many pieces were not listed, when any
 //   l LINES ACCEPTED     how many lines were read in more than one piece,
 //                        and how many of their pieces were accepted

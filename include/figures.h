@@ -69,6 +69,10 @@ struct figure_facts {
 
 const figure_facts& facts_of(figure_id figure);
 
+// Said of any figure but the lines when accepted lines are past the
+// scanner's window.
+extern const char window_rule[];
+
 // The figure as the report works it out: a balance signed, a total below 0
 // where the report says "no int variables used".
 int figure_value(const tally* t, figure_id figure);

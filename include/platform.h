@@ -1,6 +1,6 @@
 // What the C library cannot tell portably: which file a stream is open on,
-// whether it is a terminal, how many cores the process may use, and how to
-// write bytes as they are.
+// whether it is a terminal and whether it shows colours, how many cores the
+// process may use, and how to read and write bytes as they are.
 #ifndef CFACTS_PLATFORM_H
 #define CFACTS_PLATFORM_H
 
@@ -24,5 +24,13 @@ int usable_cores();
 // Makes stream write every byte as it is given: on Windows a stream opened
 // in text mode writes each "\n" as "\r\n".
 void write_bytes_as_given(std::FILE* stream);
+
+// Whether stream is a terminal that shows the escapes of colours, made
+// ready for them where that is needed.
+bool shows_colour(std::FILE* stream);
+
+// Has stream, open for reading, give its bytes as they are: standard input
+// is opened in text mode on some systems.
+void read_as_bytes(std::FILE* stream);
 
 #endif

@@ -1,8 +1,5 @@
-// Why the report says what it says. The reader tells what it did with each
-// piece; the scanner, run on one examined line at a time, tells what that
-// line adds to each counter; the list of the figures says how the others
-// are made from the counters, and the report, watched as it prints, where
-// each figure's line is. Nothing here counts by a rule of its own.
+// Why the report says what it says, as records for the page: what the
+// explanation works out (working_out.h), written a record a line.
 #include "explain.h"
 
 #include <algorithm>
@@ -11,6 +8,7 @@
 #include <cstring>
 
 #include "figures.h"
+#include "working_out.h"
 
 namespace {
 
@@ -123,24 +121,6 @@ void put_figures(record_writer* w, const tally* t)
         put_field(w, figure_value(t, static_cast<figure_id>(k)));
 }
 
-constexpr char brackets[] = "{}()[]";
-// The explanation's kinds of bracket, 0 for { }, 1 for ( ), 2 for [ ]: the
-// balances, in the list's order.
-constexpr figure_id balance_figures[3] = {figure_curly_balance, figure_curve_balance, figure_long_balance};
-
-// Which of the brackets each byte is, else -1.
-constexpr std::array<signed char, 256> make_bracket_index()
-{
-    std::array<signed char, 256> index{};
-    for (signed char& k : index)
-        k = -1;
-    for (int k = 0; k < 6; ++k)
-        index[static_cast<unsigned char>(brackets[k])] = static_cast<signed char>(k);
-    return index;
-}
-constexpr std::array<signed char, 256> bracket_index = make_bracket_index();
-
-const char* const reasons[] = {nullptr, "an empty line", "its second character is a space", "it starts with //"};
 
 constexpr int listed_holders = 1000;  // of each kind of bracket
 // Where the listed holders of a kind hold it, together: from the first
@@ -151,10 +131,7 @@ static_assert(text_size <= 1 << 16, "a bracket's place in a piece fits in an uns
 struct reading {
     record_writer* records;
     const s2* table;  // as the reader fills it
-    // Dropped lines are not counted by the reader, so a file's lines can
-    // pass any int: as many as its bytes.
-    unsigned long long line;  // in the file, from 1
-    unsigned long long part;  // of that line, from 0
+    pieces_count count;
     // Past this many bytes of records a piece is only counted, unless it
     // is examined: what a page can hold is limited, the input is not.
     unsigned long long budget;
@@ -162,10 +139,6 @@ struct reading {
     // Where the record of a line's first piece has its PART, which says 1
     // once a second piece of the line comes; when nothing waits, -1.
     long long first_part_at;
-    bool last_accepted;
-    // Lines read in more than one piece, and how many of their pieces were accepted.
-    long long split_lines;
-    long long split_accepted;
     // What the summary tells, so that the page need not read the pieces'
     // records to explain a figure: where each examined piece's record is,
     // how many pieces were dropped for each reason, and, for each kind of
@@ -175,10 +148,6 @@ struct reading {
     // Where the scanned text of an examined piece ends short of the piece's
     // own, at a "//" the reader cut or at a NUL, or -1.
     int scanned_end[window_entries];
-    long long dropped[4];
-    long long holding[3];
-    long long opened[3];
-    long long closed[3];
     int listed_holding[3];  // up to listed_holders
     bool listing_full[3];
     unsigned long long holding_at[3][listed_holders];
@@ -187,29 +156,6 @@ struct reading {
     unsigned short marks[3][listed_marks];
     std::size_t marks_end[3][listed_holders];
 };
-
-// How many of each bracket a dropped piece holds.
-bool count_brackets(const piece_seen* piece, std::size_t held[6])
-{
-    bool any = false;
-    // Most dropped pieces are a few bytes, empty lines one: a byte at a
-    // time for those, a search a bracket for the long ones.
-    if (piece->length < 64) {
-        for (std::size_t j = 0; j < piece->length; ++j)
-            if (int bracket = bracket_index[static_cast<unsigned char>(piece->bytes[j])]; bracket >= 0) {
-                ++held[bracket];
-                any = true;
-            }
-        return any;
-    }
-    for (int k = 0; k < 6; ++k)
-        for (const char *found = piece->bytes, *end = found + piece->length;
-             (found = static_cast<const char*>(std::memchr(found, brackets[k], end - found))); ++found) {
-            ++held[k];
-            any = true;
-        }
-    return any;
-}
 
 // Keeps where a listed dropped piece, whose record starts at at, holds
 // brackets of each kind, while there is room.
@@ -227,7 +173,7 @@ void list_holder(reading* r, const piece_seen* piece, const std::size_t held[6],
         }
         r->holding_at[kind][listed] = at;
         for (std::size_t j = 0; j < piece->length; ++j)
-            if (piece->bytes[j] == brackets[2 * kind] || piece->bytes[j] == brackets[2 * kind + 1])
+            if (piece->bytes[j] == bracket_pairs[2 * kind] || piece->bytes[j] == bracket_pairs[2 * kind + 1])
                 r->marks[kind][from++] = static_cast<unsigned short>(j);
         r->marks_end[kind][listed++] = from;
     }
@@ -237,32 +183,15 @@ void record_piece(void* context, const piece_seen* piece)
 {
     reading* r = static_cast<reading*>(context);
     record_writer* w = r->records;
-    bool ends_line = piece->length > 0 && piece->bytes[piece->length - 1] == '\n';
-    // A piece without a '\n' is 999 bytes of a longer line, or the last.
-    unsigned long long line = r->line;
-    unsigned long long part = r->part;
-    r->line += ends_line;
-    r->part = ends_line ? 0 : r->part + 1;
-    bool accepted = piece->fate == piece_accepted;
-    if (part > 0) {
+    // A dropped piece's brackets are counted whether it is listed or not.
+    piece_place seen = take_piece(&r->count, piece);
+    if (seen.part > 0) {
         if (r->first_part_at >= 0)
             w->bytes[r->first_part_at] = '1';
         r->first_part_at = -1;
-        r->split_lines += part == 1;
-        r->split_accepted += (part == 1 && r->last_accepted) + accepted;
     }
-    r->last_accepted = accepted;
-    bool examined = accepted && piece->line <= window_entries;
-    ++r->dropped[piece->fate];  // the accepted ones are counted too, and not told
-    // A dropped piece's brackets are counted whether it is listed or not.
-    std::size_t held[6] = {};
-    bool any = !accepted && count_brackets(piece, held);
-    for (int kind = 0; kind < 3 && any; ++kind)
-        if (held[2 * kind] || held[2 * kind + 1]) {
-            ++r->holding[kind];
-            r->opened[kind] += held[2 * kind];
-            r->closed[kind] += held[2 * kind + 1];
-        }
+    bool examined = seen.examined;
+    bool any = seen.holds_bracket;
     if (place(w) > r->budget && !examined) {
         ++r->unlisted;
         return;
@@ -274,32 +203,24 @@ void record_piece(void* context, const piece_seen* piece)
     unsigned long long at = place(w);
     if (examined) {
         r->examined_at[piece->line - 1] = at;
-        // The reader stored the piece up to a NUL, or up to a "//" that it
-        // replaced by a '\n': the scanner saw no further than where the two part.
-        const s2& stored = r->table[piece->line - 1];
-        std::size_t same = 0;
-        while (same < static_cast<std::size_t>(stored.length) && stored.text[same] == piece->bytes[same])
-            ++same;
-        r->scanned_end[piece->line - 1] = same < piece->length - ends_line ? static_cast<int>(same) : -1;
+        r->scanned_end[piece->line - 1] = scanned_end(&r->table[piece->line - 1], piece);
     }
     if (any)
-        list_holder(r, piece, held, at);
+        list_holder(r, piece, seen.held, at);
     char* to = w->bytes + w->used;
     // The fate and whether a dropped piece held a bracket stand at fixed
     // places, so that most records need not be read further.
     const char head[] = {'p', ' ', static_cast<char>('0' + piece->fate), ' ', any ? '1' : '0', ' '};
     std::memcpy(to, head, sizeof head);
-    to = write_number(to + sizeof head, static_cast<long long>(line));
+    to = write_number(to + sizeof head, static_cast<long long>(seen.line));
     *to++ = ' ';
-    // Pieces are numbered from 1 when a line has more than one, from the
-    // first; a line read whole has none.
-    if (part == 0 && !ends_line)
+    if (seen.part == 0 && !seen.ends_line)
         r->first_part_at = to - w->bytes;
-    to = write_number(to, static_cast<long long>(part == 0 ? 0 : part + 1));
+    to = write_number(to, static_cast<long long>(seen.part));
     *to++ = ' ';
     to = write_number(to, piece->line);
     if (any) {
-        for (std::size_t count : held) {
+        for (std::size_t count : seen.held) {
             *to++ = ' ';
             to = write_number(to, static_cast<long long>(count));
         }
@@ -308,8 +229,8 @@ void record_piece(void* context, const piece_seen* piece)
         to += 12;
     }
     *to++ = '\t';
-    std::memcpy(to, piece->bytes, piece->length - ends_line);
-    to += piece->length - ends_line;
+    std::memcpy(to, piece->bytes, piece->length - seen.ends_line);
+    to += piece->length - seen.ends_line;
     *to++ = '\n';
     w->used = static_cast<std::size_t>(to - w->bytes);
 }
@@ -319,35 +240,6 @@ struct span {
     bool operator<(const span& other) const { return from != other.from ? from < other.from : to < other.to; }
     bool operator==(const span& other) const { return from == other.from && to == other.to; }
 };
-
-// What the scanner told of one line: the text that changed each counter
-// and how far each declaration reached.
-struct line_matches {
-    const tally* share;
-    // At most a pattern and a definition at each place of the first pass,
-    // or a ','; and an "int " of the second, with its '('.
-    struct {
-        figure_id figure;  // the counter's
-        span text;
-    } told[4 * text_size];
-    int count;
-    span reach[text_size];
-    figure_id reach_figure[text_size];
-    int reaches;
-};
-
-void record_match(void* context, const match_seen* match)
-{
-    line_matches* m = static_cast<line_matches*>(context);
-    figure_id figure = figure_of_counter(m->share, match->counter);
-    m->told[m->count++] = {figure, {match->from, match->to}};
-    if (match->parenthesis >= 0)
-        m->told[m->count++] = {figure, {match->parenthesis, match->parenthesis + 1}};
-    if (match->reach >= 0) {
-        m->reach[m->reaches] = {match->from, match->reach};
-        m->reach_figure[m->reaches++] = figure;
-    }
-}
 
 void start_record(record_writer* w, char kind, int echo, int what)
 {
@@ -389,50 +281,21 @@ void print_places(record_writer* w, char kind, int echo, int bracket_kind, const
     put(w, '\n');
 }
 
-// What line adds to each figure, from one run of the scanner on it, and
-// where it found what it counted: the brackets of each kind that it
-// counted and, by one walk of the line beside those, the ones it passed
-// over in a declaration; the text that changed each other counter; and
-// how far each declaration reached.
+// What line adds to each figure and where, as worked out: the brackets of
+// each kind that the scanner counted and passed over, the text that
+// changed each other counter, and how far each declaration reached.
 void print_line(record_writer* w, const s2* line, int echo)
 {
-    static line_matches m;
-    tally share{};
-    m.share = &share;
-    m.count = m.reaches = 0;
-    watch_matches(record_match, &m);
-    chk_line(line, &share);
-    watch_matches(nullptr, nullptr);
-    share.lines = 1;
+    static line_work work;
+    work_out_line(line, &work);
+    work.share.lines = 1;
     put(w, 's');
     put_field(w, echo);
-    put_figures(w, &share);
+    put_figures(w, &work.share);
     put(w, '\n');
-
-    // The counted brackets of each kind, in order as the first pass goes
-    // left to right; then, in one walk of the line, the others.
-    static int counted[3][text_size];
-    static int passed[3][text_size];
-    int counted_count[3] = {};
-    int passed_count[3] = {};
-    for (int i = 0; i < m.count; ++i)
-        for (int kind = 0; kind < 3; ++kind)
-            if (m.told[i].figure == balance_figures[kind])
-                counted[kind][counted_count[kind]++] = m.told[i].text.from;
-    int next[3] = {};
-    for (int j = 0; j < line->length; ++j) {
-        int bracket = bracket_index[static_cast<unsigned char>(line->text[j])];
-        if (bracket < 0)
-            continue;
-        int kind = bracket / 2;
-        if (next[kind] < counted_count[kind] && counted[kind][next[kind]] == j)
-            ++next[kind];
-        else
-            passed[kind][passed_count[kind]++] = j;
-    }
-    for (int kind = 0; kind < 3; ++kind) {
-        print_places(w, 'k', echo, kind, counted[kind], counted_count[kind]);
-        print_places(w, 'u', echo, kind, passed[kind], passed_count[kind]);
+    for (int kind = 0; kind < bracket_kinds; ++kind) {
+        print_places(w, 'k', echo, kind, work.counted[kind], work.counted_count[kind]);
+        print_places(w, 'u', echo, kind, work.passed[kind], work.passed_count[kind]);
     }
     static span spans[4 * text_size];
     for (int k = 0; k < figure_count; ++k) {
@@ -440,14 +303,19 @@ void print_line(record_writer* w, const s2* line, int echo)
         if (facts.kind != kind_count)
             continue;
         int count = 0;
-        for (int i = 0; i < m.count; ++i)
-            if (m.told[i].figure == k)
-                spans[count++] = m.told[i].text;
+        for (int i = 0; i < work.match_count; ++i) {
+            const line_match& match = work.matches[i];
+            if (match.figure != k)
+                continue;
+            spans[count++] = {match.from, match.to};
+            if (match.parenthesis >= 0)
+                spans[count++] = {match.parenthesis, match.parenthesis + 1};
+        }
         print_spans(w, 'm', echo, k, spans, count);
         count = 0;
-        for (int i = 0; i < m.reaches; ++i)
-            if (m.reach_figure[i] == k)
-                spans[count++] = m.reach[i];
+        for (int i = 0; i < work.match_count; ++i)
+            if (work.matches[i].figure == k && work.matches[i].reach >= 0)
+                spans[count++] = {work.matches[i].from, work.matches[i].reach};
         print_spans(w, 'w', echo, k, spans, count);
     }
 }
@@ -458,39 +326,28 @@ struct report_place {
     long long at;  // bytes from the report's first
 };
 
-// A line that shows a figure is all of its message but the message's
-// opening newline; its number stands where the message's "%d" does.
+// Where each line that shows a figure stands in the report.
 void record_report_line(void* context, figure_id figure, const char* message, int value)
 {
     report_place* place = static_cast<report_place*>(context);
-    char text[256];  // the longest message is far shorter
-    long long length = std::snprintf(text, sizeof text, message, value);
+    report_line line;
+    lay_out_report_line(message, value, &line);
     long long at = place->at;
-    place->at += length;
+    place->at += line.length;
     if (figure == figure_none)
         return;
-    const char* newline = std::strrchr(text, '\n');
-    long long line_from = newline ? newline - text + 1 : 0;
-    long long shown_from, shown_to;
-    if (const char* number = std::strstr(message, "%d")) {
-        shown_from = number - message;
-        shown_to = shown_from + std::snprintf(nullptr, 0, "%d", value);
-    } else {
-        shown_from = line_from + (text[line_from] == '\t');
-        shown_to = length;
-        while (shown_to > shown_from && text[shown_to - 1] == ' ')
-            --shown_to;
-    }
     record_writer* w = place->records;
     put(w, 'r');
     put(w, ' ');
     put_text(w, facts_of(figure).key);
-    for (long long field : {at + line_from, at + length, at + shown_from, at + shown_to})
-        put_field(w, field);
+    for (int field : {line.line_from, line.length, line.shown_from, line.shown_to})
+        put_field(w, at + field);
     put(w, '\n');
 }
 
-// What the list says of each figure, and the reasons for dropping a piece.
+// What the list says of each figure, and the words for why a piece is
+// dropped, why some of a line is not seen and why some lines are not
+// looked at.
 void print_facts(record_writer* w)
 {
     put(w, 'n');
@@ -504,8 +361,7 @@ void print_facts(record_writer* w)
         put(w, 'f');
         put_field(w, k);
         put_field(w, facts.kind);
-        int bracket_kind = static_cast<int>(std::find(balance_figures, balance_figures + 3, k) - balance_figures);
-        put_field(w, bracket_kind < 3 ? bracket_kind : -1);
+        put_field(w, bracket_kind_of(static_cast<figure_id>(k)));
         put_field(w, facts.declaration);
         put_field(w, facts.first_pass);
         for (const char* text : {facts.name, facts.title, facts.brackets}) {
@@ -533,9 +389,23 @@ void print_facts(record_writer* w)
         put(w, 'q');
         put_field(w, fate);
         put(w, '\t');
-        put_text(w, reasons[fate]);
+        put_text(w, dropped_because(static_cast<piece_fate>(fate)));
+        put(w, '\t');
+        if (const char* keep = kept_if(static_cast<piece_fate>(fate)))
+            put_text(w, keep);
         put(w, '\n');
     }
+    for (int why = 0; why < 2; ++why) {
+        put(w, 'v');
+        put_field(w, why);
+        put(w, '\t');
+        put_text(w, unseen_because(why == 1));
+        put(w, '\n');
+    }
+    put(w, 'o');
+    put(w, '\t');
+    put_text(w, window_rule);
+    put(w, '\n');
 }
 
 // The summary of the pieces: how many were not listed, how many lines were
@@ -549,12 +419,12 @@ void print_pieces(record_writer* w, const reading* r, int examined)
         put(w, '\n');
     }
     put(w, 'l');
-    put_field(w, r->split_lines);
-    put_field(w, r->split_accepted);
+    put_field(w, r->count.split_lines);
+    put_field(w, r->count.split_accepted);
     put(w, '\n');
     put(w, 'd');
     for (int fate = piece_empty; fate <= piece_comment; ++fate)
-        put_field(w, r->dropped[fate]);
+        put_field(w, r->count.pieces[fate]);
     put(w, '\n');
     // A place in the records fits a long long: they are what a page holds.
     put(w, 'a');
@@ -563,7 +433,7 @@ void print_pieces(record_writer* w, const reading* r, int examined)
     put(w, '\n');
     for (int kind = 0; kind < 3; ++kind) {
         put(w, 'b');
-        for (long long field : {static_cast<long long>(kind), r->holding[kind], r->opened[kind], r->closed[kind]})
+        for (long long field : {static_cast<long long>(kind), r->count.holding[kind], r->count.opened[kind], r->count.closed[kind]})
             put_field(w, field);
         for (int i = 0; i < r->listed_holding[kind]; ++i)
             put_field(w, static_cast<long long>(r->holding_at[kind][i]));
@@ -582,8 +452,6 @@ void print_pieces(record_writer* w, const reading* r, int examined)
 
 }  // namespace
 
-const char* dropped_because(piece_fate fate) { return reasons[fate]; }
-
 reading_end explain(std::FILE* in, std::FILE* echo, std::FILE* out, unsigned long long listed_bytes)
 {
     static s2 table[table_entries];
@@ -600,17 +468,11 @@ reading_end explain(std::FILE* in, std::FILE* echo, std::FILE* out, unsigned lon
     static reading r;
     r.records = &w;
     r.table = table;
-    r.line = 1;
-    r.part = 0;
+    start_counting(&r.count);
     r.budget = listed_bytes;
     r.unlisted = 0;
     r.first_part_at = -1;
-    r.last_accepted = false;
-    r.split_lines = r.split_accepted = 0;
-    for (long long& count : r.dropped)
-        count = 0;
     for (int kind = 0; kind < 3; ++kind) {
-        r.holding[kind] = r.opened[kind] = r.closed[kind] = 0;
         r.listed_holding[kind] = 0;
         r.listing_full[kind] = false;
     }

@@ -6,14 +6,23 @@
 
 namespace {
 
-#define DECLARATION_REACH                                                                     \
-    "declaration reaches from its \"int \", \"float \" or \"char \" to the next \";\" on its line, " \
-    "or to the end of the line when no \";\" follows."
-constexpr char reach[] = "A " DECLARATION_REACH;
-constexpr char passed_over[] = "Nothing in a declaration counts here: a " DECLARATION_REACH;
+// Every sentence here must hold on every input: tests/rule_words_test.cpp
+// holds each one to what the reader, the scanner and the report do.
+constexpr char skipped[] =
+    "Declarations are skipped. A declaration runs from an \"int \", \"float \" or \"char \" to the next \";\" "
+    "on its line, or to the line's end; nothing in it after that keyword counts here. An \"int \" inside a "
+    "longer word starts one too, as in \"uint x;\" or \"print (x)\".";
+constexpr char reach[] =
+    "A declaration runs from its keyword to the next \";\" on its line, or to the line's end. Every \",\" in "
+    "it counts, in brackets or quotes too; nothing else in it counts here, not another \"int \", \"float \" or "
+    "\"char \" either.";
 constexpr char balance_meaning[] =
-    "Above zero, that many closing brackets are missing; below zero, that many opening brackets are "
-    "missing, which the report says without the minus sign; at zero, they are perfectly closed.";
+    "Above zero the report says that many closing brackets are missing; below zero, that many opening ones, "
+    "without the minus sign. At zero it says they are perfectly closed, even when a closing bracket comes "
+    "before its opening one.";
+
+#define CALL_RULE(call) \
+    "Each \"" call "\" counts one, unless it is inside a declaration. There must be no space before its \"(\". "
 
 constexpr figure_facts counter(const char* key, const char* name, const char* title, figure_kind kind,
                                int tally::*member, std::initializer_list<const char*> rule,
@@ -28,9 +37,9 @@ constexpr figure_facts counter(const char* key, const char* name, const char* ti
 }
 
 constexpr figure_facts total(const char* key, const char* name, const char* title,
-                             std::initializer_list<figure_part> parts, const char* rule)
+                             std::initializer_list<figure_part> parts, std::initializer_list<const char*> rule)
 {
-    figure_facts facts{key, name, title, kind_total, nullptr, {}, 0, nullptr, false, true, {rule}};
+    figure_facts facts = counter(key, name, title, kind_total, nullptr, rule);
     for (figure_part part : parts)
         facts.parts[facts.part_count++] = part;
     return facts;
@@ -39,87 +48,112 @@ constexpr figure_facts total(const char* key, const char* name, const char* titl
 constexpr figure_facts call(const char* key, const char* name, const char* title, int tally::*member,
                             const char* rule)
 {
-    return counter(key, name, title, kind_count, member, {rule, passed_over});
+    return counter(key, name, title, kind_count, member, {rule, skipped});
 }
 
 constexpr figure_facts list[figure_count] = {
-    counter("lines", "Total num of lines", "lines", kind_lines, &tally::lines, {}, nullptr, false, false),
+    counter("lines", "Total num of lines", "lines", kind_lines, &tally::lines,
+            {"Each accepted line counts one. A line is dropped, and not counted, when it is empty, when it starts "
+             "with \"//\", or when its second character is a space. That is its second byte: in UTF-8 \"\xc3\xa9\" "
+             "is two bytes, so \"\xc3\xa9 = 1;\" is kept.",
+             "The program reads at most 999 bytes at a time, a line end counting as one byte. A longer line is "
+             "read in pieces, and each piece is a line of its own: accepted and counted, or dropped. Pieces are "
+             "named after their line: 8.1, 8.2.",
+             "Only the first 500 accepted lines are looked at for the other figures: an accepted line after them "
+             "counts as a line, and nowhere else."},
+            nullptr, false, false),
     total("built_in_functions", "Total built in functions used", "built-in function calls",
           {{figure_printf_calls, 1}, {figure_scanf_calls, 1}, {figure_fscanf_calls, 1},
            {figure_fgets_calls, 1}, {figure_fputs_calls, 1}},
-          "The sum of five counts: \"printf(\", \"scanf(\", \"fscanf(\", \"fgets(\" and \"fputs(\". "
-          "\"puts(\" and \"gets(\" have lines of their own in the report, but are not in this sum."),
+          {"The sum of five counts: \"printf(\", \"scanf(\", \"fscanf(\", \"fgets(\" and \"fputs(\". The report "
+           "shows \"puts(\" and \"gets(\" on lines of their own, when it finds any, but leaves them out of this "
+           "sum."}),
     total("variables_used", "Total num of variables used", "variables",
           {{figure_float_declared, 1}, {figure_int_declared, 1}, {figure_char_declared, 1},
            {figure_int_functions, -1}, {figure_float_functions, -1}},
-          "The char, float and int declarations, less the \"integer\" and \"float\" functions, whose "
-          "\"int \" and \"float \" were counted as declarations too. It can be 0 or below."),
+          {"The char, float and int declarations, less the \"integer\" and \"float\" functions. It can be 0 or "
+           "below.",
+           "Each \"float\" function is a float declaration too, so taking it off undoes that. An \"integer\" "
+           "function is counted apart: its \"int \" is an int declaration too, unless it stands inside another "
+           "declaration. In char *msg = \"Print (y/n)? \"; the \"int (\" counts as an \"integer\" function, but "
+           "not as an int declaration."}),
     counter("void_functions", "Total number of \"void\" fuctions", "\"void\" functions", kind_count,
             &tally::void_functions,
-            {"Each \"void \" (with its space) counts one when its line holds a \"(\" anywhere, before "
-             "or after it; the first \"(\" of the line is shown with it.",
-             passed_over}),
+            {"Each \"void \" (with its space) counts one when its line holds a \"(\" anywhere, before or after "
+             "it, inside a declaration too; the first \"(\" of the line is shown with it. A \"void \" inside a "
+             "declaration does not count.",
+             skipped}),
     counter("int_functions", "Total number of \"integer\" fuctions", "\"integer\" functions", kind_count,
             &tally::int_functions,
-            {"Each \"int \" (with its space) counts one when a \"(\" follows it on its line, and the "
-             "search for the next \"int \" goes on after that \"(\": an \"int \" before it is not "
-             "counted again.",
-             "This count is made in a walk of the lines of its own, which passes over nothing, "
-             "declarations included; an \"int \" inside a longer word, as in \"print (\", counts too."},
+            {"The program looks for an \"int \" (with its space), then for the next \"(\" after it on its line, "
+             "past any \";\". If there is one, it counts one, and the \"(\" is shown with it; the next \"int \" is "
+             "looked for after that \"(\". So in \"int a, int b(\" only the first \"int \" counts.",
+             "This count skips no declarations: in char *msg = \"Print (y/n)? \"; the \"int (\" inside the quotes "
+             "counts. An \"int \" inside a longer word counts too, as in \"print (x)\"."},
             nullptr, false, false),
     counter("float_functions", "Total number of \"float\" fuctions", "\"float\" functions", kind_count,
             &tally::float_functions,
-            {"Each \"float \" (with its space) counts one when its line holds a \"(\" anywhere, before "
-             "or after it; the first \"(\" of the line is shown with it. It is counted as a float "
-             "declaration too, which the float variables take off again.",
-             passed_over}),
+            {"Each \"float \" (with its space) counts one when its line holds a \"(\" anywhere, before or after "
+             "it, inside a declaration too; the first \"(\" of the line is shown with it. A \"float \" inside "
+             "another declaration does not count. Each one is a float declaration too, which the float "
+             "variables take off again.",
+             skipped}),
     call("printf_calls", "Total number of \"printf\" function", "\"printf\" calls", &tally::printf_calls,
-         "Each \"printf(\" counts one, with no space before its \"(\", also at the end of a longer "
-         "name: \"fprintf(\" and \"sprintf(\" count too."),
+         CALL_RULE("printf(") "It also counts at the end of a longer name: \"fprintf(\" and \"sprintf(\" count "
+         "too."),
     call("scanf_calls", "Total number of \"scanf\" function", "\"scanf\" calls", &tally::scanf_calls,
-         "Each \"scanf(\" counts one, with no space before its \"(\", also at the end of a longer "
-         "name: the \"scanf(\" inside each \"fscanf(\" counts here too."),
+         CALL_RULE("scanf(") "It also counts at the end of a longer name: the \"scanf(\" inside each \"fscanf(\" "
+         "counts here too."),
     call("fscanf_calls", "Total number of \"fscanf\" function", "\"fscanf\" calls", &tally::fscanf_calls,
-         "Each \"fscanf(\" counts one, with no space before its \"(\", also at the end of a longer "
-         "name. The \"scanf(\" inside it counts under \"scanf\" too."),
+         CALL_RULE("fscanf(") "It also counts at the end of a longer name. The \"scanf(\" inside it counts under "
+         "\"scanf\" too."),
     call("fgets_calls", "Total number of \"fgets\" function", "\"fgets\" calls", &tally::fgets_calls,
-         "Each \"fgets(\" counts one, with no space before its \"(\", also at the end of a longer "
-         "name. The \"gets(\" inside it counts under \"gets\" too."),
+         CALL_RULE("fgets(") "It also counts at the end of a longer name. The \"gets(\" inside it counts under "
+         "\"gets\" too."),
     call("fputs_calls", "Total number of \"fputs\" function", "\"fputs\" calls", &tally::fputs_calls,
-         "Each \"fputs(\" counts one, with no space before its \"(\", also at the end of a longer "
-         "name. The \"puts(\" inside it counts under \"puts\" too."),
+         CALL_RULE("fputs(") "It also counts at the end of a longer name. The \"puts(\" inside it counts under "
+         "\"puts\" too."),
     call("puts_calls", "Total number of \"puts\" function", "\"puts\" calls", &tally::puts_calls,
-         "Each \"puts(\" counts one, with no space before its \"(\", also at the end of a longer "
-         "name: the \"puts(\" inside each \"fputs(\" counts here too."),
+         CALL_RULE("puts(") "It also counts at the end of a longer name: the \"puts(\" inside each \"fputs(\" "
+         "counts here too."),
     call("gets_calls", "Total number of \"gets\" function", "\"gets\" calls", &tally::gets_calls,
-         "Each \"gets(\" counts one, with no space before its \"(\", also at the end of a longer "
-         "name: the \"gets(\" inside each \"fgets(\" counts here too."),
+         CALL_RULE("gets(") "It also counts at the end of a longer name: the \"gets(\" inside each \"fgets(\" "
+         "counts here too."),
     counter("curly_balance", "curly brackets", "curly brackets", kind_balance, &tally::curly_balance,
-            {"Each \"{\" adds one and each \"}\" takes one away.", passed_over, balance_meaning}, "{}"),
+            {"Each \"{\" adds one and each \"}\" takes one away, unless it is inside a declaration.", skipped,
+             balance_meaning},
+            "{}"),
     counter("curve_balance", "curve brackets", "curve brackets", kind_balance, &tally::curve_balance,
-            {"Each \"(\" adds one and each \")\" takes one away.", passed_over, balance_meaning}, "()"),
+            {"Each \"(\" adds one and each \")\" takes one away, unless it is inside a declaration.", skipped,
+             balance_meaning},
+            "()"),
     counter("long_balance", "long brackets", "long brackets", kind_balance, &tally::long_balance,
-            {"Each \"[\" adds one and each \"]\" takes one away.", passed_over, balance_meaning}, "[]"),
+            {"Each \"[\" adds one and each \"]\" takes one away, unless it is inside a declaration.", skipped,
+             balance_meaning},
+            "[]"),
     total("float_variables", "the num of floats variables used are", "float variables",
           {{figure_float_declared, 1}, {figure_float_functions, -1}},
-          "The float declarations less the \"float\" functions. The report prints it when any float "
-          "declaration was counted, so it can print 0; with none it says \"no float variables used\"."),
+          {"The float declarations less the \"float\" functions. The report prints it when any float "
+           "declaration was counted, so it can print 0; with none it says \"no float variables used\"."}),
     total("int_variables", "the num of int variables used are", "int variables",
           {{figure_int_declared, 1}, {figure_int_functions, -1}},
-          "The int declarations less the \"integer\" functions. The report prints it only when it is "
-          "above zero; at zero or below it says \"no int variables used\"."),
+          {"The int declarations less the \"integer\" functions. The report prints it only when it is above "
+           "zero; at zero or below it says \"no int variables used\"."}),
     counter("char_declared", "the num of char variables used are", "char declarations", kind_count,
             &tally::char_declared,
-            {"Each \"char \" (with its space) counts one, and so does each \",\" in its declaration.",
+            {"Each \"char \" (with its space) counts one, unless it is inside another declaration, and so does "
+             "each \",\" in its declaration.",
              reach, "When there is none, the report says \"no char variables used\"."},
             nullptr, true),
     counter("float_declared", nullptr, "float declarations", kind_count, &tally::float_declared,
-            {"Each \"float \" (with its space) counts one, and so does each \",\" in its declaration.",
+            {"Each \"float \" (with its space) counts one, unless it is inside another declaration, and so does "
+             "each \",\" in its declaration.",
              reach},
             nullptr, true),
     counter("int_declared", nullptr, "int declarations", kind_count, &tally::int_declared,
-            {"Each \"int \" (with its space) counts one, and so does each \",\" in its declaration; an "
-             "\"int \" inside a longer word, as in \"uint x;\", counts too.",
+            {"Each \"int \" (with its space) counts one, unless it is inside another declaration, and so does "
+             "each \",\" in its declaration. An \"int \" inside a longer word counts too, as in \"uint x;\" or "
+             "\"print (x)\".",
              reach},
             nullptr, true),
 };
@@ -127,6 +161,9 @@ constexpr figure_facts list[figure_count] = {
 }  // namespace
 
 const figure_facts& facts_of(figure_id figure) { return list[figure]; }
+
+const char window_rule[] =
+    "Only the first 500 accepted lines are looked at for this figure; later ones count only as lines.";
 
 int figure_value(const tally* t, figure_id figure)
 {

@@ -1,24 +1,25 @@
 // The platform's side of file identity, terminals and cores; nothing else
-// in cfacts needs more than the C and C++ libraries.
+// in cfacts needs more than the C and C++ libraries. The system is asked
+// for the cores itself, so that the programs that use nothing else of the
+// C++ runtime need not load it.
 #include "platform.h"
-
-#include <thread>
-
-namespace {
-
-int machine_cores()
-{
-    unsigned cores = std::thread::hardware_concurrency();
-    return cores > 0 ? static_cast<int>(cores) : 1;
-}
-
-}  // namespace
 
 #ifdef _WIN32
 
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+namespace {
+
+int machine_cores()
+{
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return info.dwNumberOfProcessors > 0 ? static_cast<int>(info.dwNumberOfProcessors) : 1;
+}
+
+}  // namespace
 
 bool identify_regular_file(std::FILE* stream, file_identity* id)
 {
@@ -53,6 +54,21 @@ void write_bytes_as_given(std::FILE* stream)
         _setmode(descriptor, _O_BINARY);
 }
 
+// A console shows colours once it is asked to read escapes; one that
+// cannot (before Windows 10) refuses.
+bool shows_colour(std::FILE* stream)
+{
+    int descriptor = _fileno(stream);
+    if (descriptor < 0 || !_isatty(descriptor))
+        return false;
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    DWORD mode;
+    return GetConsoleMode(handle, &mode) &&
+           SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+}
+
+void read_as_bytes(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
+
 #else
 
 #include <sys/stat.h>
@@ -60,6 +76,19 @@ void write_bytes_as_given(std::FILE* stream)
 #ifdef __linux__
 #include <sched.h>
 #endif
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+int machine_cores()
+{
+    long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    return cores > 0 ? static_cast<int>(cores) : 1;
+}
+
+}  // namespace
 
 bool identify_regular_file(std::FILE* stream, file_identity* id)
 {
@@ -93,5 +122,13 @@ int usable_cores() { return machine_cores(); }
 #endif
 
 void write_bytes_as_given(std::FILE*) {}
+// As compilers decide it: a terminal that says what it is, unless "dumb".
+bool shows_colour(std::FILE* stream)
+{
+    const char* term = std::getenv("TERM");
+    return is_terminal(stream) && term && std::strcmp(term, "dumb") != 0;
+}
+
+void read_as_bytes(std::FILE*) {}
 
 #endif

@@ -14,7 +14,8 @@ void print_message(std::FILE* out, figure_id figure, const char* message, int va
 {
     if (watcher)
         watcher(watcher_context, figure, message, value);
-    std::fprintf(out, message, value);
+    if (out)
+        std::fprintf(out, message, value);
 }
 
 void print_figure(std::FILE* out, const tally* t, figure_id figure, const char* message)

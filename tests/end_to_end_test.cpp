@@ -40,16 +40,6 @@ protected:
     fs::path source() const { return dir / "test program1.cpp"; }
     void write_source(const std::string& bytes) const { write_file(source(), bytes); }
 
-    // Runs command in the directory with its output going to the files
-    // stdout and stderr, as text.
-    outcome run_text(const std::string& command) const
-    {
-        outcome result = run_command(command);
-        result.out = written_text(result.out);
-        result.err = written_text(result.err);
-        return result;
-    }
-
     // stdout goes to the file stdout unless redirect sends it elsewhere.
     outcome run(const std::string& redirect = "", const std::string& arguments = "") const
     {
@@ -419,26 +409,6 @@ TEST_F(end_to_end, runs_on_a_small_stack)
     outcome r = run_script("ulimit -s 64 && \"$cfacts\"");
     EXPECT_EQ(r.out, fixture("small_program.out"));
     EXPECT_EQ(r.status, 0);
-}
-
-// Reads from fd until the text read ends with expected or seconds pass.
-std::string read_until(int fd, const std::string& expected, int seconds)
-{
-    std::string text;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (text.size() < expected.size() ||
-           text.compare(text.size() - expected.size(), expected.size(), expected) != 0) {
-        int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                        deadline - std::chrono::steady_clock::now())
-                                        .count());
-        pollfd ready{fd, POLLIN, 0};
-        char bytes[256];
-        ssize_t got;
-        if (left <= 0 || poll(&ready, 1, left) != 1 || (got = read(fd, bytes, sizeof bytes)) <= 0)
-            break;
-        text.append(bytes, got);
-    }
-    return text;
 }
 
 // Input from a FIFO that gets a line now and then, output to a terminal:

@@ -65,6 +65,9 @@ struct explanation {
     std::map<std::string, std::vector<int>> coefficients;
     std::map<std::string, figure_record> facts;
     std::map<int, std::string> reasons;  // by fate
+    std::map<int, std::string> keep;     // by fate: what would keep such a piece
+    std::map<int, std::string> unseen;   // why a line is scanned short of its end, by why
+    std::string window;                  // why lines past the window count only as lines
     long long unlisted = 0;
     long long split_lines = -1, split_accepted = -1;
     std::vector<long long> dropped;                      // by reason
@@ -200,7 +203,18 @@ explanation explained(const std::string& input, unsigned long long listed_bytes 
         } else if (kind == "q") {
             int fate;
             fields >> fate;
-            e.reasons[fate] = record.substr(head.size() + 1);
+            std::string words = record.substr(head.size() + 1);
+            std::size_t tab = words.find('\t');
+            EXPECT_NE(tab, std::string::npos) << record;
+            e.reasons[fate] = words.substr(0, tab);
+            e.keep[fate] = words.substr(tab + 1);
+        } else if (kind == "v") {
+            int why;
+            fields >> why;
+            e.unseen[why] = record.substr(head.size() + 1);
+        } else if (kind == "o") {
+            EXPECT_EQ(head, "o") << record;
+            e.window = record.substr(head.size() + 1);
         } else {
             ADD_FAILURE() << "unknown record: " << record;
         }
@@ -829,6 +843,15 @@ TEST(explain, says_what_each_figure_is_made_of_and_why_pieces_are_dropped)
         EXPECT_EQ(f.first_pass, name != "lines" && name != "int_functions") << name;
     EXPECT_EQ(e.reasons, (std::map<int, std::string>{
                              {1, "an empty line"}, {2, "its second character is a space"}, {3, "it starts with //"}}));
+    // Only a line whose second character is a space is kept by another start.
+    EXPECT_EQ(e.keep, (std::map<int, std::string>{
+                          {1, ""}, {2, "start it with a tab, in place of any spaces before its text"}, {3, ""}}));
+    EXPECT_EQ(e.unseen, (std::map<int, std::string>{{0, "the program ends a line at its first \"//\""},
+                                                    {1, "the program takes a line only up to its first NUL byte"}}));
+    EXPECT_EQ(e.window, "Only the first 500 accepted lines are looked at for this figure; later ones count only as lines.");
+    // The lines figure's rule is the reader's.
+    ASSERT_GE(e.facts.at("lines").texts.size(), 4u);
+    EXPECT_EQ(e.facts.at("lines").texts[3].rfind("Each accepted line counts one.", 0), 0u);
 }
 
 TEST(explain, a_long_line_is_its_pieces_and_the_501st_line_is_not_examined)

@@ -4,7 +4,11 @@
 #define CFACTS_PROGRAM_RUN_H
 
 #ifndef _WIN32
+#include <poll.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #endif
 
 #include <filesystem>
@@ -23,9 +27,11 @@ namespace fs = std::filesystem;
 // "\r\n".
 #ifdef _WIN32
 inline std::string shell_quoted(const std::string& text) { return "\"" + text + "\""; }
-inline std::string in_dir(const fs::path& dir, const std::string& command)
+// The command's standard input is the file input in dir, or else empty.
+inline std::string in_dir(const fs::path& dir, const std::string& command, const std::string& input = "")
 {
-    return "cd /d " + shell_quoted(dir.string()) + " && " + command + " <NUL";
+    return "cd /d " + shell_quoted(dir.string()) + " && " + command + " <" +
+           (input.empty() ? "NUL" : shell_quoted(input));
 }
 inline int exit_status(int system_result) { return system_result; }
 // Undoes the text mode, after checking that every "\n" came as "\r\n".
@@ -43,9 +49,10 @@ inline std::string written_text(const std::string& bytes)
 }
 #else
 inline std::string shell_quoted(const std::string& text) { return "'" + text + "'"; }
-inline std::string in_dir(const fs::path& dir, const std::string& command)
+inline std::string in_dir(const fs::path& dir, const std::string& command, const std::string& input = "")
 {
-    return "cd " + shell_quoted(dir.string()) + " && " + command + " </dev/null";
+    return "cd " + shell_quoted(dir.string()) + " && " + command + " <" +
+           (input.empty() ? "/dev/null" : shell_quoted(input));
 }
 inline int exit_status(int system_result)
 {
@@ -85,16 +92,48 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Runs command in the folder with its output going to the files stdout
-    // and stderr, which are read back as bytes.
-    outcome run_command(const std::string& command) const
+    // Runs command in the folder, reading the file input there or nothing,
+    // with its output going to the files stdout and stderr, which are read
+    // back as bytes.
+    outcome run_command(const std::string& command, const std::string& input = "") const
     {
-        int status = std::system(in_dir(dir, command).c_str());
+        int status = std::system(in_dir(dir, command, input).c_str());
         return {read_file(dir / "stdout"), read_file(dir / "stderr"), exit_status(status)};
+    }
+
+    // The same, its output read back as text.
+    outcome run_text(const std::string& command, const std::string& input = "") const
+    {
+        outcome result = run_command(command, input);
+        result.out = written_text(result.out);
+        result.err = written_text(result.err);
+        return result;
     }
 
     fs::path dir;
 };
+
+#ifndef _WIN32
+// Reads from fd until the text read ends with expected or seconds pass.
+inline std::string read_until(int fd, const std::string& expected, int seconds)
+{
+    std::string text;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (text.size() < expected.size() ||
+           text.compare(text.size() - expected.size(), expected.size(), expected) != 0) {
+        int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        deadline - std::chrono::steady_clock::now())
+                                        .count());
+        pollfd ready{fd, POLLIN, 0};
+        char bytes[256];
+        ssize_t got;
+        if (left <= 0 || poll(&ready, 1, left) != 1 || (got = read(fd, bytes, sizeof bytes)) <= 0)
+            break;
+        text.append(bytes, got);
+    }
+    return text;
+}
+#endif
 
 }  // namespace program_run
 

@@ -11,7 +11,7 @@ import path from 'node:path';
 import {after, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {engines} from './engines.mjs';
+import {engines, lists_fit} from './engines.mjs';
 
 const page_url = pathToFileURL(process.env.CFACTS_PAGE).href;
 const axe_source = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
@@ -61,7 +61,7 @@ const states = {
     fresh: async () => {},
     'after a run': async (page) => {
         await page.setInputFiles('#file', example);
-        await page.locator('#status', {hasText: /^Done/}).waitFor({timeout: 60000});
+        await page.locator('#status', {hasText: /^Done/}).waitFor();
     },
     'with a figure explained': async (page) => {
         await page.setInputFiles('#file', example);
@@ -98,6 +98,19 @@ const states = {
             document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
         });
         await page.locator('#status.error').waitFor();
+    },
+    // A part of a total, with the way back to the total.
+    'with a part of a total explained': async (page) => {
+        await page.setInputFiles('#file', example);
+        await page.getByRole('button', {name: /Total num of variables used/}).click();
+        await page.getByRole('button', {name: /int declarations/}).click();
+        await page.getByRole('button', {name: /^Back to: Total num of variables used/}).waitFor();
+    },
+    // The lines dropped, by reason, and how to keep them.
+    'with the lines explained': async (page) => {
+        await page.setInputFiles('#file', example);
+        await page.getByRole('button', {name: /Total num of lines/}).click();
+        await page.locator('#why table.counts').waitFor();
     },
 };
 
@@ -143,6 +156,7 @@ for (const engine of ['chromium', 'firefox']) {
                 await reach(page);
                 for (const width of [1000, 360]) {
                     await page.setViewportSize({width, height: 800});
+                    await lists_fit(page);
                     assert.deepEqual(await findings(page), [], `${state}, ${width} pixels`);
                 }
             }
@@ -195,7 +209,7 @@ for (const engine of ['chromium', 'firefox']) {
         const file = path.join(scratch, engine + '-lines.c');
         fs.writeFileSync(file, 'int i;\n'.repeat(2000000));
         await page.setInputFiles('#file', file);
-        await page.waitForFunction(() => /^1-int i;/.test(document.getElementById('echo-rows').textContent), null, {timeout: 60000});
+        await page.waitForFunction(() => /^1-int i;/.test(document.getElementById('echo-rows').textContent));
         const top = async () => Number((await page.textContent('#echo-rows')).match(/^(\d+)-/)[1]);
         const in_sight = await page.$eval('#echo', (view) => Math.floor(view.clientHeight / 18));
         await page.focus('#echo');
@@ -225,8 +239,9 @@ for (const engine of ['chromium', 'firefox']) {
         await page.keyboard.press('Home');
         for (let step = 0; step < 30; ++step)
             await page.mouse.wheel(0, 10);
-        await page.waitForFunction(() => !document.getElementById('echo-rows').textContent.startsWith('1-'));
-        assert.equal(await top(), 1 + 3 * moved, 'small wheel steps');
+        // The first rows move before the last steps are taken: the row they all make is waited for.
+        await page.waitForFunction((row) => document.getElementById('echo-rows').textContent.startsWith(row + '-'), 1 + 3 * moved)
+            .catch(async () => assert.fail(`small wheel steps: the top row is ${await top()}, not ${1 + 3 * moved}`));
         // At its first line, the wheel up scrolls the page instead.
         await page.keyboard.press('Home');
         await page.evaluate(() => document.getElementById('echo').scrollIntoView({block: 'center'}));
@@ -269,7 +284,7 @@ for (const engine of ['chromium', 'firefox']) {
             document.querySelector('main').prepend(source);
         });
         await page.dragAndDrop('#drag-source', '#text');
-        await page.waitForFunction(() => document.getElementById('text').value.includes('int dragged;'), null, {timeout: 10000});
+        await page.waitForFunction(() => document.getElementById('text').value.includes('int dragged;'));
         assert.equal(await page.textContent('#status'), 'No input yet.');
     }));
 

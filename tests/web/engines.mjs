@@ -1,5 +1,6 @@
 // What differs between the browser engines that Playwright drives, in one
-// place, for the page's tests and its benchmark.
+// place, for the page's tests and its benchmark; and what is waited for in
+// any of them.
 import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 
@@ -34,7 +35,7 @@ async function download_handed_blob(on, selector)
 {
     await on.evaluate(() => { window.handed = null; });
     await on.click(selector);
-    await on.waitForFunction(() => window.handed, null, {timeout: 60000});
+    await on.waitForFunction(() => window.handed);
     const {name, base64} = await on.evaluate(async () => {
         const bytes = new Uint8Array(await window.handed.blob.arrayBuffer());
         let text = '';
@@ -71,6 +72,37 @@ async function launch_webkitgtk()
     }
 }
 
+// The echo and the lines as read draw their rows for the size of their
+// box in the frame after the box changes: once the window has changed
+// size, a person sees the page when the rows are no larger than their box.
+export const lists_fit = (page) => page.waitForFunction(() => ['echo', 'read'].every((list) => {
+    const view = document.getElementById(list);
+    const rows = document.getElementById(list + '-rows');
+    return rows.offsetWidth <= view.clientWidth && rows.offsetHeight <= view.clientHeight;
+}));
+
+// Chromium lets a tab start ten downloads from the first of a burst; one
+// more within a second of that first is dropped without a word (as
+// measured: the eleventh of a quick burst is lost; the twelfth, a second
+// on, comes, and starts a new count). They are counted here from when each
+// is seen, just after the browser counted it, and an eleventh waits until
+// that second is over.
+const bursts = new WeakMap();
+const burst_limit = 10;
+
+async function chromium_download(on, selector)
+{
+    const burst = bursts.get(on) ?? {start: 0, count: 0};
+    while (burst.count >= burst_limit && performance.now() <= burst.start + 1000)
+        await new Promise((wake) => setTimeout(wake, burst.start + 1001 - performance.now()));
+    const [download] = await Promise.all([on.waitForEvent('download'), on.click(selector)]);
+    if (burst.count === 0 || burst.count >= burst_limit)
+        Object.assign(burst, {start: performance.now(), count: 0});
+    ++burst.count;
+    bursts.set(on, burst);
+    return {name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path())};
+}
+
 // Chromium opens the page from disk and its downloads are seen. Playwright sees no download in
 // Firefox, driven over WebDriver BiDi, nor any request for file://: there
 // the page is served from 127.0.0.1, and the file the page hands to its
@@ -84,10 +116,7 @@ export const engines = {
         served: false,
         scripts_first: true,
         async prepare() {},
-        async download(on, selector) {
-            const [download] = await Promise.all([on.waitForEvent('download'), on.click(selector)]);
-            return {name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path())};
-        },
+        download: chromium_download,
     },
     firefox: {
         // Over WebDriver BiDi, Firefox takes the colour scheme only as a

@@ -16,11 +16,17 @@ import {
 
 // A page on which the output made into one file cannot be read back the
 // first `refusals` times, as when the browser cannot hold it just then,
-// and whose reading back of it takes `delay` ms.
-async function page_holding_back({refusals = 0, delay = 0})
+// and, with until_asked, is read back only once "Download output" has been
+// pressed, however long that takes; prepare, if given, runs before the
+// page's own script too.
+async function page_holding_back({refusals = 0, until_asked = false, prepare = null})
 {
     const held = await new_page();
-    await held.addInitScript(({refusals, delay}) => {
+    if (prepare)
+        await held.addInitScript(prepare);
+    await held.addInitScript(({refusals, until_asked}) => {
+        const asked = new Promise((pressed) =>
+            addEventListener('click', (event) => event.target.id === 'download' && pressed(), true));
         const slice = Blob.prototype.slice;
         Blob.prototype.slice = function (...args) {
             const part = slice.apply(this, args);
@@ -28,9 +34,9 @@ async function page_holding_back({refusals = 0, delay = 0})
                 return part;
             if (refusals-- > 0)
                 return {arrayBuffer: () => Promise.reject(new DOMException('too large', 'NotReadableError'))};
-            return {arrayBuffer: () => new Promise((wait) => setTimeout(wait, delay)).then(() => part.arrayBuffer())};
+            return {arrayBuffer: () => (until_asked ? asked : Promise.resolve()).then(() => part.arrayBuffer())};
         };
-    }, {refusals, delay});
+    }, {refusals, until_asked});
     await held.goto(page_url);
     return held;
 }
@@ -54,7 +60,7 @@ page_test('a download the browser cannot hold just then is tried again when aske
 });
 
 page_test('a download asked for before the output is one file says when it is handed over', async () => {
-    const held = await page_holding_back({delay: 1000});
+    const held = await page_holding_back({until_asked: true});
     try {
         await ways_in.file(example, held);
         await held.locator('#download:enabled').waitFor();
@@ -77,25 +83,27 @@ page_test('the output is copied as text', {skip: chromium_only && 'reading the c
 });
 
 // What the status says once "Copy output" is pressed on a page whose
-// clipboard is as prepare, run before the page's own script, makes it.
-async function copy_refused(prepare)
+// clipboard is as prepare, run before the page's own script, makes it, and
+// whose output made into one file is held back as holding says (above):
+// with refusals, the copy is pressed once the page has said it was refused.
+async function copy_refused(prepare, holding = {})
 {
-    const on = await new_page();
-    await on.addInitScript(prepare);
+    const on = await page_holding_back({...holding, prepare});
     try {
-        await on.goto(page_url);
         await ways_in.file(example, on);
         await on.locator('#copy:enabled').waitFor();
+        if (holding.refusals)
+            await on.locator('#download-note').waitFor();
         await on.click('#copy');
         await on.locator('#status.error').waitFor();
-        return await on.textContent('#status');
+        return {said: await on.textContent('#status'), can_save: await on.evaluate(() => 'showSaveFilePicker' in window)};
     } finally {
         await on.close();
     }
 }
 
 page_test('a clipboard that refuses the output is said on the page as such', async () => {
-    const said = await copy_refused(() => {
+    const {said} = await copy_refused(() => {
         // Pages without a clipboard, such as the blank one Firefox opens first, are left alone.
         if (!navigator.clipboard)
             return;
@@ -106,18 +114,33 @@ page_test('a clipboard that refuses the output is said on the page as such', asy
     assert.equal(said, 'The output could not be copied: Write permission denied.');
 });
 
-page_test('a page that cannot reach the clipboard says why, and what to do instead', async () => {
-    // As a page served over plain http from another machine, which has no clipboard.
-    const said = await copy_refused(() => Object.defineProperty(Navigator.prototype, 'clipboard', {get: () => undefined}));
-    assert.match(said, /^This page cannot reach the clipboard here \(.*over https\): download it instead\.$/);
-});
+// What it advises instead is what can be had then: the download, which
+// makes the output into one file at once if it is not made yet; once the
+// browser would not hold it, a save where the browser can save as it
+// writes, else the report alone.
+const advice_while = [
+    ['while the output is made into one file', {until_asked: true}, () => 'download it instead'],
+    ['once the browser would not hold it as one file', {refusals: 1},
+     (can_save) => can_save ? 'save it as a file instead' : 'download the report alone'],
+];
+
+for (const [when, holding, advice] of advice_while) {
+    page_test(`a page that cannot reach the clipboard says why, and what to do instead, ${when}`, async () => {
+        // As a page served over plain http from another machine, which is no
+        // secure context and has no clipboard.
+        const {said, can_save} = await copy_refused(() => {
+            Object.defineProperty(Navigator.prototype, 'clipboard', {get: () => undefined});
+            Object.defineProperty(window, 'isSecureContext', {get: () => false});
+        }, holding);
+        assert.match(said, new RegExp('^This page cannot reach the clipboard here, as .*over https: ' + advice(can_save) + '\\.$'));
+    });
+}
 
 // Firefox lets a page reach the clipboard for 5 s after a click, and making
 // a large output into text takes longer: the page keeps the text, and the
 // next click copies it. The page is looked into only now and then, as each
 // look from here counts as a click.
 page_test('a large output is copied in Firefox, though making it into text outlasts the click', {skip: engine_name !== 'firefox' && 'the time a click counts is Firefox\'s'}, async () => {
-    await page.goto(page_url);
     await page.setInputFiles('#file', scratch_file(Buffer.alloc(600e6, 'int value = compute(first, second);\n')));
     await page.locator('#copy:enabled').waitFor({timeout: 300000});
     // Long enough that the text is made before the first look (some 20 s here).

@@ -162,7 +162,7 @@ async function check_class(root)
 // First, while no download has taken the window's focus from the page (Firefox).
 // Waits until the header named name says it is sorted so: the keys' click
 // may come after the press has returned.
-const sorted = (name, how) => page.locator(`#many-head th[aria-sort=${how}]`, {hasText: name}).waitFor({timeout: 10000});
+const sorted = (name, how) => page.locator(`#many-head th[aria-sort=${how}]`, {hasText: name}).waitFor();
 
 // Focus is put on a control, then keys pressed there, as a person would.
 const focus_header = (name) => page.evaluate((name) => [...document.querySelectorAll('#many-head th')]
@@ -257,8 +257,6 @@ page_test('a row chosen shows the same output as the file chosen alone', async (
         await page.setInputFiles('#file', path.join(root, name));
         await page.locator('#status', {hasText: /^Done/}).waitFor();
         assert.ok((await downloaded()).equals(output), `${name} chosen alone shows the same`);
-        // Chromium holds back a page's downloads after the first few.
-        await page.goto(page_url);
         await check_class_again(root);
     }
 });
@@ -290,7 +288,6 @@ page_test('taking every file takes the one left out too', {skip: by_folder ? fal
 page_test('a folder dropped on the page gives one row a file, in name order, and says what the browser left out', {skip: by_folder ? false : 'only Chromium\'s driver drops a folder'}, async () => {
     const root = make_class();
     fs.writeFileSync(path.join(root, gone), 'int a;\n');
-    await page.goto(page_url);
     const session = await page.context().newCDPSession(page);
     const data = {items: [], files: [root], dragOperationsMask: 1};
     for (const type of ['dragEnter', 'dragOver', 'drop'])
@@ -322,7 +319,6 @@ page_test('a run of many files can be stopped, keeping the rows done, its progre
     const large = path.join(root, 'large.c');
     fs.writeFileSync(large, '');
     fs.truncateSync(large, 2 ** 31);
-    await page.goto(page_url);
     await page.setInputFiles('#files', [large, ...names]);
     assert.equal(await page.textContent('#many-note'), '41 files taken.');
     await page.click('#many-check');
@@ -377,7 +373,6 @@ page_test('a table of more rows than a page shows them 200 at a time, the others
         fs.writeFileSync(name, 'int a;\n'.repeat(i % 5 + 1));
         return name;
     });
-    await page.goto(page_url);
     await page.setInputFiles('#files', names);
     await page.click('#many-check');
     await page.locator('#many-status', {hasText: /^Done: 250 of 250 files/}).waitFor();

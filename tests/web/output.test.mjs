@@ -6,17 +6,15 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 
+import {lists_fit} from './engines.mjs';
 import {
     downloaded, engine, example, lines, native_output, native_output_in, new_page, page, page_test, page_url,
     scratch_file, ways_in,
 } from './support.mjs';
 
-// Chromium holds back a page's downloads after the first few, so each case
-// that downloads opens the page anew, unless it follows another on purpose.
-async function check(way, bytes, {fresh = true} = {})
+// The output of bytes that come in by way is the native one; on the test's page as it stands.
+async function check(way, bytes)
 {
-    if (fresh)
-        await page.goto(page_url);
     await ways_in[way](bytes);
     const output = await downloaded();
     assert.ok(output.equals(native_output(bytes)), 'the page\'s output differs from the native one');
@@ -47,7 +45,6 @@ for (const [what, bytes] of cases.filter(([what]) => /example|NUL|invalid|0x80/.
 page_test('by paste: the example', () => check('paste', example));
 
 page_test('the report is shown as printed, and the echo from its first line', async () => {
-    await page.goto(page_url);
     await ways_in.file(example);
     await downloaded();
     const native = native_output(example).toString('utf8');
@@ -63,6 +60,7 @@ page_test('the report is shown as printed, and the echo from its first line', as
         await page.screenshot({path: process.env.CFACTS_SCREENSHOT, fullPage: true});
         // And on a phone, from the status line down.
         await page.setViewportSize({width: 360, height: 740});
+        await lists_fit(page);
         await page.evaluate(() => document.getElementById('status').scrollIntoView());
         await page.screenshot({path: process.env.CFACTS_SCREENSHOT.replace(/\.png$/, '-phone.png')});
         await page.setViewportSize({width: 1000, height: 900});
@@ -86,7 +84,6 @@ page_test('a line longer than a row is drawn in rows that cut no character', asy
     // is an empty line), then line 15. That echo line is cut into rows of at
     // most 4,096 bytes: lines 10 to 13 (4 × 1,002 bytes), "14-" and 28 "€"
     // make 4,095 bytes, since a 29th would end past 4,096; the next row holds the rest.
-    await page.goto(page_url);
     await ways_in.file(Buffer.from('a;\n'.repeat(9) + '€'.repeat(1665) + '\n' + 'int b;\n'));
     await page.waitForFunction(() => /^1-/.test(document.getElementById('echo-rows').textContent));
     const rows = (await page.textContent('#echo-rows')).split('\n');
@@ -99,7 +96,7 @@ page_test('two files in a row each give their own output', async () => {
     const first = Buffer.from('int a, b;\n');
     const second = Buffer.from('float x;\nvoid f(void)\n');
     await check('file', first);
-    await check('file', second, {fresh: false});
+    await check('file', second);
     assert.match(await page.textContent('#report'), /floats variables used are ---> 1/);
     assert.doesNotMatch(await page.textContent('#report'), /int variables used are/);
 });
@@ -115,11 +112,10 @@ page_test('a page just opened has nothing to download', async () => {
 page_test('a file that shrinks while it is read is reported on the page by its name', async () => {
     const file = scratch_file('', 'shrinking.c');
     fs.truncateSync(file, 1 << 30);
-    await page.goto(page_url);
     await page.setInputFiles('#file', file);
     await page.locator('#status', {hasText: 'read…'}).waitFor();
     fs.truncateSync(file, 10);
-    await page.locator('#status.error').waitFor({timeout: 60000});
+    await page.locator('#status.error').waitFor();
     assert.match(await page.textContent('#status'), /^shrinking\.c changed or vanished while it was being read/);
     assert.equal(await page.isDisabled('#download'), false, 'what was echoed can still be had');
 });
@@ -129,7 +125,6 @@ for (const gigabytes of [3, 5]) {
         const file = scratch_file('');
         fs.truncateSync(file, gigabytes * 1e9);
         fs.appendFileSync(file, '\nint a;\n');
-        await page.goto(page_url);
         await page.setInputFiles('#file', file);
         const output = await downloaded(page, 300000);
         assert.ok(output.equals(native_output_in(path.dirname(file))), 'the page\'s output differs from the native one');
@@ -170,7 +165,7 @@ page_test('a piece that cannot be read loses nothing that was read before it', a
     for (const at of piece_offsets) {
         const failing = await page_with_piece(at, 'failing');
         await failing.setInputFiles('#file', file);
-        await failing.locator('#status.error').waitFor({timeout: 60000});
+        await failing.locator('#status.error').waitFor();
         assert.match(await failing.textContent('#status'), /^pieces\.c changed or vanished while it was being read/);
         // Every line that ends before the piece that failed is echoed.
         let expected = '';
@@ -189,7 +184,7 @@ page_test('a piece that comes late is waited for', async () => {
     for (const at of piece_offsets) {
         const late = await page_with_piece(at, 'late');
         await late.setInputFiles('#file', file);
-        await late.locator('#download:enabled, #status.error').first().waitFor({timeout: 60000});
+        await late.locator('#download:enabled, #status.error').first().waitFor();
         assert.match(await late.textContent('#status'), /^Done/, `with the piece at ${at} late`);
         assert.ok((await engine.download(late, '#download')).bytes.equals(native), `with the piece at ${at} late`);
         await late.close();
@@ -198,7 +193,6 @@ page_test('a piece that comes late is waited for', async () => {
 
 page_test('the same file chosen again after an edit is checked again', async () => {
     const file = scratch_file('int a;\n');
-    await page.goto(page_url);
     await page.setInputFiles('#file', file);
     assert.ok((await downloaded()).equals(native_output_in(path.dirname(file))));
     fs.writeFileSync(file, 'float x, y;\nvoid f(void)\n');
@@ -207,17 +201,28 @@ page_test('the same file chosen again after an edit is checked again', async () 
 });
 
 page_test('a run that starts while the echo before it is still being indexed keeps its own echo', async () => {
+    const big = scratch_file(Buffer.alloc(140e6, 'float x;\n'));
+    // How long its echo takes to be ready to view once its output is, on this machine as busy as it is now.
+    await page.setInputFiles('#file', big);
+    await page.locator('#download:enabled').waitFor();
+    const output_ready = Date.now();
+    await page.waitForFunction(() => /^1-float x;/.test(document.getElementById('echo-rows').textContent));
+    const indexing = Date.now() - output_ready;
     await page.goto(page_url);
-    await page.setInputFiles('#file', scratch_file(Buffer.alloc(140e6, 'float x;\n')));
-    await page.locator('#download:enabled').waitFor({timeout: 60000});
+    await page.setInputFiles('#file', big);
+    await page.locator('#download:enabled').waitFor();
     await page.setInputFiles('#file', scratch_file('int a;\nint b;\n'));
-    const echo = () => page.textContent('#echo-rows');
-    await page.waitForFunction(() => /^1-/.test(document.getElementById('echo-rows').textContent));
-    // The echo before takes a few seconds to index; the view must not change when it ends.
-    for (let second = 0; second < 5; ++second) {
-        assert.equal(await echo(), '1-int a;\n2-int b;');
-        await page.waitForTimeout(1000);
-    }
+    await page.waitForFunction(() => document.getElementById('echo-rows').textContent === '1-int a;\n2-int b;');
+    // The view must not change, also when the echo before would have been
+    // ready: watched for twice as long as it took alone, and a second more.
+    await page.evaluate(() => {
+        window.echo_changes = [];
+        new MutationObserver(() => window.echo_changes.push(document.getElementById('echo-rows').textContent.slice(0, 40)))
+            .observe(document.getElementById('echo-rows'), {childList: true, characterData: true, subtree: true});
+    });
+    await page.waitForTimeout(2 * indexing + 1000);
+    assert.deepEqual(await page.evaluate(() => window.echo_changes), []);
+    assert.equal(await page.textContent('#echo-rows'), '1-int a;\n2-int b;');
 });
 
 // The worker's script is put together in the page: the WebAssembly it
@@ -246,7 +251,6 @@ page_test('a browser without WebAssembly is told so when the page opens, in word
 });
 
 page_test('readable at 360 pixels: nothing wider than the window', {skip: engine.narrowest_window > 360 && `its window is no narrower than ${engine.narrowest_window} pixels`}, async () => {
-    await page.goto(page_url);
     await page.setViewportSize({width: 360, height: 740});
     const widest = await page.evaluate(() => document.documentElement.scrollWidth);
     assert.ok(widest <= 360, `the page is ${widest} pixels wide`);

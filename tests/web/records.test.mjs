@@ -47,7 +47,7 @@ test('a declaration\'s line, its matches and its reach', () => {
     const said = explain_figure(explained(), 'int_declared');
     assert.deepEqual(said.tables[0].rows.map((row) => row.cells), [['1', 1, '+2']]);
     assert.deepEqual(spans_of(said.tables[0].rows[0]), [['int ', 'counted'], [',', 'counted'], ['int a, b', 'reach']]);
-    assert.match(said.paragraphs[0], /^Each "int " \(with its space\) counts one, and so does each "," in its declaration/);
+    assert.match(said.rule[0], /^Each "int " \(with its space\) counts one, unless it is inside another declaration/);
 });
 
 test('a total\'s parts, named and added up as the C++ lists them', () => {
@@ -61,11 +61,23 @@ test('a total\'s parts, named and added up as the C++ lists them', () => {
 
 test('a balance\'s line in the file and its running balance; a dropped line with the reader\'s reason', () => {
     const ex = explained();
-    const said = explain_figure(ex, 'curly_balance', '1 clossing curly bracket is missing');
+    const said = explain_figure(ex, 'curly_balance', '1', '1 clossing curly bracket is missing');
     assert.deepEqual(said.tables[0].rows.map((row) => row.cells), [['4', 3, '+1', '1']]);
-    assert.match(said.paragraphs.join(' '), /Above zero: 1 closing bracket is missing\./);
+    assert.deepEqual(said.after, ['So the report says "1 clossing curly bracket is missing".']);
     // The dropped line's record follows that of echo 2, worked out here.
     const dropped = piece_record(ex, ex.examined_at[1] + 'p 0 0 2 0 2 0 0 0 0 0 0\tprintf("%d", a);\n'.length);
     assert.equal(read_row(ex, dropped).replace(/ +/g, ' '), 'line 3 dropped: its second character is a space | x = 1;');
-    assert.match(explain_figure(ex, 'printf_calls').paragraphs[0], /^Each "printf\(" counts one/);
+    assert.match(explain_figure(ex, 'printf_calls').rule[0], /^Each "printf\(" counts one/);
+});
+
+test('the lines figure\'s rule, what keeps a dropped line and the other words come from the C++', () => {
+    const ex = explained();
+    const said = explain_figure(ex, 'lines');
+    assert.match(said.rule[0], /^Each accepted line counts one\. A line is dropped/);
+    assert.deepEqual(said.tables[0].rows.map((row) => row.cells),
+                     [['an empty line', 0], ['its second character is a space', 1], ['it starts with //', 0]]);
+    assert.deepEqual(said.tables[0].after, ['To keep a line dropped because its second character is a space, start ' +
+                                            'it with a tab, in place of any spaces before its text.']);
+    assert.deepEqual(ex.unseen, ['the program ends a line at its first "//"', 'the program takes a line only up to its first NUL byte']);
+    assert.match(ex.window, /^Only the first 500 accepted lines are looked at for this figure/);
 });

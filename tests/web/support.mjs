@@ -27,7 +27,7 @@ export let context;
 export let page;
 export let page_url = pathToFileURL(process.env.CFACTS_PAGE).href;
 
-// Each test file has one browser and a page in it, opened on the page.
+// Each test file has one browser; each test a page of its own in it (below).
 before(async () => {
     if (engine.served) {
         const html = fs.readFileSync(process.env.CFACTS_PAGE);
@@ -44,9 +44,6 @@ before(async () => {
     context.setDefaultTimeout(120000);
     await engine.prepare(context);
     context.on('request', (request) => requests.push(request.url()));
-    page = await context.newPage();
-    watch(page);
-    await page.goto(page_url);
 });
 
 after(async () => {
@@ -63,21 +60,30 @@ export function watch(on)
     return on;
 }
 
-// A page of its own, watched like the first.
+// A page of its own, watched like the test's.
 export async function new_page(options)
 {
     const made = watch(await context.newPage(options));
     return made;
 }
 
-// A test of the page: after it, whatever it did, no request went beyond
-// the page, nothing broke its security policy and no error was said.
+// A test of the page, on a page of its own just opened there: what a
+// browser allows a tab (Chromium, ten downloads a second) and what an
+// earlier test left are no concern of the next. After it, whatever it did,
+// no request went beyond the page, nothing broke its security policy and
+// no error was said.
 export function page_test(name, options, check)
 {
     if (!check)
         [options, check] = [{}, options];
     test(name, options, async (t) => {
+        // The page before is closed once this one is open: a WebDriver
+        // opens a window only from another.
+        const earlier = page;
+        page = await new_page();
+        await earlier?.close();
         const seen = {requests: requests.length, errors: console_errors.length};
+        await page.goto(page_url);
         await check(t);
         // What a WebDriver page saw is gathered from it.
         await context.settle?.();
@@ -108,7 +114,9 @@ export function native_output_in(dir)
 
 export function native_output(bytes) { return native_output_in(path.dirname(scratch_file(bytes))); }
 
-export async function downloaded(on = page, timeout = 60000)
+// The output downloaded, once the page offers it (within timeout ms, or
+// the page's default).
+export async function downloaded(on = page, timeout = undefined)
 {
     await on.locator('#download:enabled').waitFor({timeout});
     const {name, bytes} = await engine.download(on, '#download');

@@ -32,22 +32,36 @@ async function until(condition, what, timeout)
 }
 
 // Starts the driver (with the environment env) and one session with the
-// capabilities given.
+// capabilities given. What the driver and its browser last said is kept,
+// to be told with a failure of theirs: a driver that cannot listen on its
+// port, a browser that crashed.
 export async function launch(driver_program, capabilities, env = process.env)
 {
     const port = await free_port();
     const base = `http://127.0.0.1:${port}`;
-    const driver = spawn(driver_program, ['--port=' + port], {stdio: 'ignore', env});
+    const driver = spawn(driver_program, ['--port=' + port], {stdio: ['ignore', 'pipe', 'pipe'], env});
+    let said = '';
+    const hear = (bytes) => { said = (said + bytes).slice(-4000); };
+    driver.stdout.on('data', hear);
+    driver.stderr.on('data', hear);
+    const ended = () => driver.exitCode !== null || driver.signalCode !== null;
+    const words = () => said.trim() ? `; the driver and its browser last said: ${said.trim()}` : '';
     const call = async (method, where, body) => {
         const response = await fetch(base + where, {
             method, headers: {'content-type': 'application/json'}, body: body && JSON.stringify(body),
+        }).catch((error) => {
+            throw new Error(`${method} ${where}: ${error.cause || error}${ended() ? ', the driver has ended' : ''}${words()}`);
         });
         const {value} = await response.json();
         if (value && value.error)
-            throw new Error(`${method} ${where}: ${value.error}: ${value.message}`);
+            throw new Error(`${method} ${where}: ${value.error}: ${value.message}${words()}`);
         return value;
     };
-    await until(() => call('GET', '/status').then(() => true, () => false), 'the WebDriver to start', 30000);
+    await until(() => {
+        if (ended())
+            throw new Error(`the WebDriver ended as it started${words()}`);
+        return call('GET', '/status').then(() => true, () => false);
+    }, 'the WebDriver to start', 30000);
     const {sessionId} = await call('POST', '/session', {capabilities: {alwaysMatch: capabilities}});
     const session = (where, method = 'POST', body = {}) =>
         call(method, `/session/${sessionId}${where}`, method === 'POST' ? body : undefined);
@@ -172,16 +186,21 @@ function new_context(session, first_window, viewport)
             waitForFunction: (fn, arg, {timeout: limit = timeout} = {}) =>
                 until(() => evaluate(fn, arg), 'a condition in the page', limit),
             waitForTimeout: sleep,
-            // The window is made as large as the viewport asked for, less its frame.
+            // The window is made as large as the viewport asked for and its
+            // frame. The driver answers once the window has its new size;
+            // the page has it a moment later, longer on a busy machine.
             async setViewportSize({width, height}) {
-                for (let attempt = 0; attempt < 3; ++attempt) {
-                    const [inner_width, inner_height] = await run('return [innerWidth, innerHeight]');
-                    if (inner_width === width && inner_height === height)
-                        return;
-                    const rect = await session('/window/rect', 'GET');
-                    await session('/window/rect', 'POST', {
-                        width: rect.width + width - inner_width, height: rect.height + height - inner_height});
-                }
+                const size = () => run('return [innerWidth, innerHeight]');
+                const [inner_width, inner_height] = await size();
+                if (inner_width === width && inner_height === height)
+                    return;
+                const rect = await session('/window/rect', 'GET');
+                await session('/window/rect', 'POST', {
+                    width: rect.width + width - inner_width, height: rect.height + height - inner_height});
+                await until(async () => {
+                    const [now_width, now_height] = await size();
+                    return now_width === width && now_height === height;
+                }, `the page to be ${width} × ${height} pixels`, timeout);
             },
             async addInitScript(fn, arg) {
                 own_scripts.push(`(${fn})(${JSON.stringify(arg)})`);

@@ -28,17 +28,17 @@ async function explained(bytes, on = page)
 
 page_test('the curve brackets of the example are short by the ")" of dropped line 46', async () => {
     await explained(example);
-    const [counted, dropped] = await why_of('curve bracket');
+    const [counted, , dropped] = await why_of('curve bracket');
     const line_46 = example_lines()[45];
     assert.match(line_46.text, /^\t {7}average\(total, count\), best\);$/);
     assert.deepEqual(dropped, [['46', 'its second character is a space', '1 “(”, 2 “)”', line_46.text]]);
     // Its brackets are marked where they stand.
-    assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('#why table')][1].querySelectorAll('mark').length), 3);
+    assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('#why table')][2].querySelectorAll('mark').length), 3);
     // The only line that changes the balance is the printf that line 46 closes: +1, the figure.
     const changing = counted.filter((row) => row[2] !== '0');
     assert.deepEqual(changing.map((row) => row.slice(0, 4)), [['45', String(example_lines()[44].echo), '+1', '1']]);
-    assert.match(await page.textContent('#why'), /together 1, the figure/);
-    assert.match(await page.textContent('#why'), /their 1 “\(” and 2 “\)” are not counted/);
+    assert.match(await page.textContent('#why'), /ends at 1, the figure/);
+    assert.match(await page.textContent('#why'), /These lines were dropped, so their 1 “\(” and 2 “\)” are not counted/);
     // The README's picture of it comes from Chromium.
     if (process.env.CFACTS_SCREENSHOT && engine_name === 'chromium')
         await page.locator('#why').screenshot({path: process.env.CFACTS_SCREENSHOT.replace(/page\.png$/, 'why.png')});
@@ -52,7 +52,7 @@ page_test('with two cores the explanation comes after the output and says the sa
     await few.addInitScript(() => Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', {get: () => 2}));
     await explained(example, few);
     assert.equal(await few.evaluate(() => navigator.hardwareConcurrency), 2);
-    const [, dropped] = await why_of('curve bracket', few);
+    const [, , dropped] = await why_of('curve bracket', few);
     assert.deepEqual(dropped, [['46', 'its second character is a space', '1 “(”, 2 “)”', example_lines()[45].text]]);
     await few.close();
 });
@@ -60,8 +60,9 @@ page_test('with two cores the explanation comes after the output and says the sa
 page_test('brackets passed over in a declaration are marked where they stand, after a character of two bytes', async () => {
     // "int " reaches to the ";": neither bracket of f(x) is counted.
     await explained(Buffer.from('int é = f(x);\nputs(s);\n'));
-    const [counted] = await why_of('curve brackets');
-    assert.deepEqual(counted, [['1', '1', '0', '0', 'int é = f(x);']]);
+    // No line changed the balance: the only table is of the brackets skipped.
+    const [skipped] = await why_of('curve brackets');
+    assert.deepEqual(skipped, [['1', '1', '1 “(”, 1 “)”', 'int é = f(x);']]);
     assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('#why table mark')].map((m) => m.textContent)),
                      ['(', ')']);
 });
@@ -70,8 +71,9 @@ page_test('only the figure\'s own kind of bracket is marked, passed over or coun
     // All four brackets of the declaration are passed over, and the long
     // balance marks only its [ and ]; the "[" of line 2 is counted: +1, in bold.
     await explained(Buffer.from('int a[2] = {1, 2};\nb[0;\n'));
-    const [counted] = await why_of('long bracket');
-    assert.deepEqual(counted.map((row) => row.slice(0, 4)), [['1', '1', '0', '0'], ['2', '2', '+1', '1']]);
+    const [counted, skipped] = await why_of('long bracket');
+    assert.deepEqual(counted.map((row) => row.slice(0, 4)), [['2', '2', '+1', '1']]);
+    assert.deepEqual(skipped.map((row) => row.slice(0, 3)), [['1', '1', '1 “[”, 1 “]”']]);
     const marked = (tag) => page.evaluate((tag) => [...document.querySelectorAll('#why table ' + tag)].map((m) => m.textContent), tag);
     assert.deepEqual(await marked('mark'), ['[', ']']);
     assert.deepEqual(await marked('b'), ['[']);
@@ -99,15 +101,14 @@ const rule_cases = [
         rule: 'each accepted line counts one, each piece of a line of more than 999 bytes too',
         // 11 lines, one empty, one of 1,200 bytes read as 999 and 201: 9 whole and 2 pieces.
         input: ['x;', 'x;', 'a'.repeat(1200), 'x;', '', 'x;', 'x;', 'x;', 'x;', 'x;', 'x;'].join('\n') + '\n',
-        figure: 'Total num of lines', shown: '11', rows: [],
-        says: ['Every accepted line counts one: 11 lines.', '1 line was read in pieces, giving 2 accepted pieces, beside 9 lines read whole.',
-               'Dropped, and so not counted: 1 empty line, 0 lines whose second character is a space, 0 lines starting with //.'],
+        figure: 'Total num of lines', shown: '11', rows: [['an empty line'], ['its second character is a space'], ['it starts with //']],
+        says: ['11 lines were accepted: 9 whole lines, and 2 pieces of 1 long line.', 'Each accepted line counts one.'],
     },
     {
         rule: 'only the first 500 accepted lines are examined',
         input: 'x;\n'.repeat(501),
-        figure: 'Total num of lines', shown: '501', rows: [],
-        says: ['Every accepted line counts one: 501 lines.', 'Only the first 500 accepted lines are examined for the other figures.'],
+        figure: 'Total num of lines', shown: '501',
+        says: ['501 lines were accepted. 1 of them comes after the first 500.', 'Only the first 500 accepted lines are looked at for the other figures'],
     },
     {
         rule: 'dropped lines are not examined, and past 1,000 of them holding a bracket only counted',
@@ -115,15 +116,15 @@ const rule_cases = [
         input: '  (\n'.repeat(1001),
         // No examined line, so the only table is of the dropped ones.
         figure: 'curve brackets', shown: 'curve brackets are perfectly closed', dropped_rows: 1000,
-        says: ['Dropped lines are not examined, so their 1001 “(” and 0 “)” are not counted: the first 1000 such lines are listed, and 1 more held such brackets.',
-               'At zero: perfectly closed.'],
+        says: ['These lines were dropped, so their 1001 “(” and 0 “)” are not counted: the first 1000 such lines are listed, and 1 more held such brackets.',
+               'So the report says "curve brackets are perfectly closed".'],
     },
     {
         rule: 'a declaration counts its keyword and each "," up to its ";"',
         input: 'int a[3] = {1, 2, 3};\n',
         figure: 'int variables', shown: '3', rows: [['1', '1', '+3']],
         bold: ['int ', ',', ','], underlined: ['int a[3] = {1, 2, 3}'],
-        part: '+ int declarations (3)', part_says: ['Each "int " (with its space) counts one, and so does each "," in its declaration'],
+        part: '+ int declarations (3)', part_says: ['Each "int " (with its space) counts one, unless it is inside another declaration, and so does each "," in its declaration'],
     },
     {
         rule: 'a declaration with no ";" reaches the end of its line',
@@ -132,7 +133,7 @@ const rule_cases = [
         figure: 'floats variables', shown: '1', rows: [['1', '1', '+1']],
         bold: ['float ', ','], boxed: ['float ', '('], underlined: ['float average(float total, int count)'],
         says: ['Worked out: 2 − 1 = 1.'],
-        part: '+ float declarations (2)', part_says: ['to the next ";" on its line, or to the end of the line when no ";" follows'],
+        part: '+ float declarations (2)', part_says: ['A declaration runs from its keyword to the next ";" on its line, or to the line\'s end.'],
     },
     {
         rule: '"scanf(" is found inside "fscanf("',
@@ -156,20 +157,20 @@ const rule_cases = [
         rule: 'a balance below zero is opening brackets missing',
         input: 'x;\n}\n',
         figure: 'curly bracket', shown: '1', rows: [['2', '2', '−1', '−1']], bold: ['}'], below: ['2'],
-        says: ['below zero, that many opening brackets are missing', 'Below zero: 1 opening bracket is missing.'],
+        says: ['below zero, that many opening ones', 'It first goes below zero at line 2 of the file', 'So the report says "1 openning curly bracket is missing".'],
     },
     {
         rule: 'a balance above zero is closing brackets missing',
         input: 'f(x;\n',
         figure: 'curve bracket', shown: '1', rows: [['1', '1', '+1', '1']], bold: ['('],
-        says: ['Each "(" adds one and each ")" takes one away.', 'Above zero: 1 closing bracket is missing.'],
+        says: ['Each "(" adds one and each ")" takes one away, unless it is inside a declaration.', 'So the report says "1 clossing curve bracket is missing".'],
     },
     {
         rule: 'a balance at zero is perfectly closed',
         // "[" and "]" counted, +1 − 1: the line adds 0, and is not listed.
         input: 'a[1];\n',
         figure: 'long brackets', shown: 'long brackets are perfectly closed', rows: [],
-        says: ['Each "[" adds one and each "]" takes one away.', 'At zero: perfectly closed.'],
+        says: ['Each "[" adds one and each "]" takes one away, unless it is inside a declaration.', 'So the report says "long brackets are perfectly closed".'],
     },
     {
         rule: '"fscanf(" holds a "scanf(" counted apart',
@@ -193,14 +194,14 @@ const rule_cases = [
         rule: 'a char declaration counts its keyword and each ","',
         input: 'char a, b;\n',
         figure: 'char variables', shown: '2', rows: [['1', '1', '+2']], bold: ['char ', ','], underlined: ['char a, b'],
-        says: ['Each "char " (with its space) counts one, and so does each "," in its declaration.'],
+        says: ['Each "char " (with its space) counts one, unless it is inside another declaration, and so does each "," in its declaration.'],
     },
     {
         rule: 'an "int " inside a word starts a declaration',
         // "uint x;" holds "int ": one int declaration, no "(" for a function.
         input: 'uint x;\n',
         figure: 'int variables', shown: '1', rows: [['1', '1', '+1']], bold: ['int '], underlined: ['int x'],
-        part: '+ int declarations (1)', part_says: ['an "int " inside a longer word, as in "uint x;", counts too'],
+        part: '+ int declarations (1)', part_says: ['An "int " inside a longer word counts too, as in "uint x;" or "print (x)".'],
     },
     {
         rule: 'the report says "no int variables used" at zero or below',
@@ -209,20 +210,20 @@ const rule_cases = [
         input: 'char s[] = "int (";\n',
         figure: 'no int variables used', shown: 'no int variables used', rows: [['1', '1', '−1']],
         boxed: ['int ', '('], underlined: ['char s[] = "int ("'],
-        says: ['together −1, the figure.', 'at zero or below it says "no int variables used"',
+        says: ['Together they add −1, the figure.', 'at zero or below it says "no int variables used"',
                'So the report shows no number here, but says "no int variables used".'],
     },
     {
         rule: 'what follows a "//" is not examined',
         input: 'puts(a); // puts(b);\n',
         figure: '"puts" function', shown: '1', rows: [['1', '1', '+1']], bold: ['puts('], grey: ['// puts(b);'],
-        says: ['Text in grey was not examined: the reader ends a line at its first "//"'],
+        says: ['Grey text was not looked at: the program ends a line at its first "//".'],
     },
     {
         rule: 'what follows a NUL is not examined',
         input: Buffer.from('puts(a);\0{\n'),
         figure: '"puts" function', shown: '1', rows: [['1', '1', '+1']], bold: ['puts('], grey: ['\0{'],
-        says: ['ignores everything from a NUL byte on'],
+        says: ['Grey text was not looked at: the program takes a line only up to its first NUL byte.'],
     },
     {
         rule: '"printf(" counts at the end of a longer name',
@@ -235,13 +236,13 @@ const rule_cases = [
         // The first "printf(" lies between "int " and the ";" at 19.
         input: 'int n = printf("a"); printf("b");\n',
         figure: '"printf" function', shown: '1', rows: [['1', '1', '+1']], bold: ['printf('],
-        underlined: ['int n = printf("a")'], says: ['Nothing in a declaration counts here'],
+        underlined: ['int n = printf("a")'], says: ['nothing in it after that keyword counts here'],
     },
     {
         rule: 'a float function is a float declaration too',
         input: 'float area(float r)\n',
         figure: '"float" fuctions', shown: '1', rows: [['1', '1', '+1']], bold: ['float ', '('],
-        says: ['It is counted as a float declaration too, which the float variables take off again.'],
+        says: ['Each one is a float declaration too, which the float variables take off again.'],
     },
     {
         rule: 'the float variables can be printed as 0',
@@ -262,7 +263,7 @@ const rule_cases = [
         rule: '"puts(" and "gets(" are not built-in functions of the total',
         input: 'puts(a); gets(b); printf(c);\n',
         figure: 'Total built in functions used', shown: '1', rows: [['1', '1', '+1']], bold: ['printf('],
-        says: ['"puts(" and "gets(" have lines of their own in the report, but are not in this sum.', 'Worked out: 1 + 0 + 0 + 0 + 0 = 1.'],
+        says: ['The report shows "puts(" and "gets(" on lines of their own, when it finds any, but leaves them out of this sum.', 'Worked out: 1 + 0 + 0 + 0 + 0 = 1.'],
     },
     {
         rule: 'the variables total can be below zero',
@@ -271,13 +272,13 @@ const rule_cases = [
         input: 'float f(int (x))\n',
         figure: 'Total num of variables used', shown: '-1', rows: [['1', '1', '−1']],
         bold: ['float '], boxed: ['float ', '(', 'int ', '('], underlined: ['float f(int (x))'],
-        says: ['It can be 0 or below.', 'Worked out: 1 + 0 + 0 − 1 − 1 = −1.', 'together −1, the figure.'],
+        says: ['It can be 0 or below.', 'Worked out: 1 + 0 + 0 − 1 − 1 = −1.', 'Together they add −1, the figure.'],
     },
     {
         rule: 'an "int " inside a word starts an int function',
         input: 'print (x);\n',
         figure: '"integer" fuctions', shown: '1', rows: [['1', '1', '+1']], bold: ['int ', '('],
-        says: ['an "int " inside a longer word, as in "print (", counts too'],
+        says: ['An "int " inside a longer word counts too, as in "print (x)".'],
     },
     {
         rule: 'each "void " on a line with a "(" counts',
@@ -289,7 +290,7 @@ const rule_cases = [
         rule: 'the search for "int " goes on after the "(" it counted',
         input: 'int a, int b(\n',
         figure: '"integer" fuctions', shown: '1', rows: [['1', '1', '+1']], bold: ['int ', '('],
-        says: ['the search for the next "int " goes on after that "(": an "int " before it is not counted again.'],
+        says: ['So in "int a, int b(" only the first "int " counts.'],
     },
 ];
 
@@ -383,7 +384,7 @@ page_test('the printf figure lists the lines that hold "printf(", one each', asy
         .map((line) => [String(line.line), String(line.echo), '+1', line.text]);
     assert.equal(expected.length, 3);
     assert.deepEqual(rows, expected);
-    assert.match(await page.textContent('#why'), /together 3, the figure/);
+    assert.match(await page.textContent('#why'), /Together they add 3, the figure/);
 });
 
 page_test('the variables total shows its parts, and a part can be chosen in turn, by keyboard too', async () => {
@@ -397,7 +398,7 @@ page_test('the variables total shows its parts, and a part can be chosen in turn
     assert.match(await page.textContent('#why'), /Worked out: 4 \+ 5 \+ 1 − 2 − 1 = 7\./);
     await page.evaluate(() => document.querySelector('#why .parts button:nth-child(3)').focus());
     await page.keyboard.press('Enter');
-    await page.waitForFunction(() => document.getElementById('why-heading').textContent === 'Why “char declarations”');
+    await page.waitForFunction(() => document.getElementById('why-heading').textContent === 'Why: char declarations');
     // The part chosen is gone with the explanation it stood in: the focus is on what replaced it.
     assert.equal(await page.evaluate(() => document.activeElement.id), 'why-heading');
     const [rows] = await page.evaluate(() => [...document.querySelectorAll('#why table')].map((table) =>
@@ -424,7 +425,7 @@ page_test('every figure\'s control is reached by Tab and opened by Enter', async
                 continue;
             await keys.keyboard.press('Enter');
             await keys.waitForFunction((label) => document.getElementById('why-heading').textContent
-                .includes(label), focused, {timeout: 10000}).catch(async () => {
+                .includes(label), focused).catch(async () => {
                 const seen = await keys.evaluate(() => [document.hasFocus(), document.activeElement.textContent,
                                                         document.getElementById('why-heading').textContent]);
                 assert.fail(`Enter on "${focused}" did not open it: focus, focused, heading: ${JSON.stringify(seen)}`);
@@ -445,13 +446,13 @@ page_test('the lines as read show each piece, its echo number or why it was drop
     await explained(Buffer.from('a'.repeat(1000) + '\n' + 'x;\n'.repeat(500) + '\n'));
     await page.waitForFunction(() => /^line 1\.1 /.test(document.getElementById('read-rows').textContent));
     const first = await read_rows();
-    assert.equal(first[0], 'line 1.1 echo 1 | ' + 'a'.repeat(999));
-    assert.equal(first[1], 'line 1.2 echo 2 | a');
-    assert.equal(first[2], 'line 2 echo 3 | x;');
+    assert.equal(first[0], 'line 1.1 accepted line 1 | ' + 'a'.repeat(999));
+    assert.equal(first[1], 'line 1.2 accepted line 2 | a');
+    assert.equal(first[2], 'line 2 accepted line 3 | x;');
     await page.$eval('#read', (view) => { view.scrollTop = view.scrollHeight; });
     await page.waitForFunction(() => document.getElementById('read-rows').textContent.includes('line 502'));
     assert.deepEqual((await read_rows()).slice(-3), [
-        'line 500 echo 501, not examined | x;', 'line 501 echo 502, not examined | x;',
+        'line 500 accepted line 501, past the first 500 | x;', 'line 501 accepted line 502, past the first 500 | x;',
         'line 502 dropped: an empty line | ']);
 });
 
@@ -487,13 +488,12 @@ page_test('a new run leaves nothing of the explanation before it', async () => {
     assert.equal(await page.isVisible('#why'), false);
     assert.equal(await page.textContent('#why-body'), '');
     await page.waitForFunction(() => /^line 1 /.test(document.getElementById('read-rows').textContent));
-    assert.deepEqual(await read_rows(), ['line 1 echo 1 | int a;']);
+    assert.deepEqual(await read_rows(), ['line 1 accepted line 1 | int a;']);
     assert.equal(await page.evaluate(() => document.querySelectorAll('#report .figure').length), 9);
 });
 
 page_test('a 100 MB input is explained while the page stays responsive', async () => {
     const file = scratch_file(Buffer.alloc(100e6, '\tint value = compute(first, second);\n'));
-    await page.goto(page_url);
     await page.evaluate(() => {
         window.longest_pause = 0;
         let last = performance.now();
@@ -511,6 +511,6 @@ page_test('a 100 MB input is explained while the page stays responsive', async (
     assert.ok(pause < 1000, `the page did not answer for ${Math.round(pause)} ms`);
     // 2,702,702 lines of 37 bytes, and 26 bytes of one more with no newline: all accepted.
     await why_of('Total num of lines');
-    assert.match(await page.textContent('#why'), /Every accepted line counts one: 2702703 lines/);
+    assert.match(await page.textContent('#why'), /2702703 lines were accepted\./);
     fs.rmSync(file);
 });

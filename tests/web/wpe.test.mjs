@@ -25,7 +25,8 @@ before(async () => {
         'wpe:browserOptions': {binary: process.env.COG, args: ['--automation', '--platform=headless']},
     });
     page = await (await browser.newContext()).newPage();
-    page.context().setDefaultTimeout(60000);
+    // CI runs many builds beside these tests: waits are long, failures still end them.
+    page.context().setDefaultTimeout(120000);
     page.on('pageerror', (error) => errors.push(error.message));
     page.on('request', (request) => request.url() !== page_url && !request.url().startsWith('blob:') &&
                                     beyond.push(request.url()));
@@ -88,13 +89,26 @@ const cases = [
     ['1200 lines, with no final newline', Buffer.from('int i;\n'.repeat(1200) + 'puts(s);')],
 ];
 
+// The page makes its first worker as it opens, and that worker says so
+// before anything else if the program cannot start in it: once a run on
+// it is done, every word the status line said since the page opened is in.
 test('WPE WebKit has no vector instructions, yet the page opens without a word of failure', {skip}, async () => {
     await page.goto(page_url);
+    await page.evaluate(() => {
+        const status = document.getElementById('status');
+        window.status_said = [];
+        new MutationObserver((changes) => changes.forEach((change) =>
+            change.addedNodes.forEach((node) => window.status_said.push(node.textContent)))).observe(status, {childList: true});
+    });
+    assert.equal(await page.textContent('#status'), 'No input yet.');
     assert.equal(await page.evaluate(() => WebAssembly.validate(new Uint8Array(
         [0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0, 253, 15, 253, 98, 11]))), false,
                  'this WPE WebKit compiles vector instructions: the test shows nothing');
-    await page.waitForTimeout(1000);
-    assert.equal(await page.textContent('#status'), 'No input yet.');
+    await page.setInputFiles('#file', scratch_file(Buffer.from('int a;\n')));
+    await page.waitForFunction(() => !document.getElementById('status').textContent.startsWith('Checking'));
+    assert.match(await page.textContent('#status'), /^Done: /);
+    const said = await page.evaluate(() => window.status_said);
+    assert.deepEqual(said.filter((text) => !/^(Checking|Done)/.test(text)), []);
 });
 
 for (const [what, bytes] of cases) {
@@ -117,4 +131,18 @@ test('in WPE WebKit, the build without vector instructions explains the figures 
         .find((control) => control.getAttribute('aria-label').includes('curve bracket')).click());
     await page.locator('#why').waitFor();
     assert.match(await page.textContent('#why'), /46its second character is a space1 “\(”, 2 “\)”/);
+});
+
+test('in WPE WebKit, which gives a page opened from disk no clipboard, "Copy output" says so', {skip}, async () => {
+    await page.goto(page_url);
+    assert.equal(await page.evaluate(() => [location.protocol, window.isSecureContext, typeof navigator.clipboard].join(' ')),
+                 'file: true undefined', 'this WPE WebKit gives the page a clipboard: the test shows nothing');
+    await page.setInputFiles('#file', scratch_file(Buffer.from('int a;\n')));
+    await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Done'));
+    await page.click('#copy');
+    await page.waitForFunction(() => document.getElementById('status').textContent.includes('clipboard'));
+    // What to do instead depends on how far the download is made.
+    const said = await page.textContent('#status');
+    assert.match(said, /^This browser does not let this page use the clipboard: download /);
+    assert.doesNotMatch(said, /opened from disk/);
 });

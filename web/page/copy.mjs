@@ -38,8 +38,12 @@ export async function copy_output(run, status, otherwise)
     const say = (text, how) => run.live && status.show(text, how);
     const refused = (error) => run.live && status.error('The output could not be copied: ' + (error && error.message || error));
     if (!navigator.clipboard) {
-        status.error('This page cannot reach the clipboard here (a browser lets a page do so only when it is ' +
-                     'opened from disk, from this computer or over https): ' + otherwise() + '.');
+        // Where the page is a secure context (opened from disk, from this
+        // computer or over https), the browser has chosen to give it none.
+        status.error((globalThis.isSecureContext
+            ? 'This browser does not let this page use the clipboard: '
+            : 'This page cannot reach the clipboard here, as a browser lets a page do so only when it is opened ' +
+              'from disk, from this computer or over https: ') + otherwise() + '.');
         return;
     }
     if (run.copying)

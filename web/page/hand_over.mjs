@@ -141,7 +141,8 @@ export function make_hand_over({download, report, save, note, status})
             download.disabled = false;
             Promise.resolve(after).then(() => setTimeout(() => run === ended && make_file(ended)));
         },
-        // What to advise when the output cannot be had another way.
-        advice: () => file ? 'download it instead' : !save.hidden ? 'save it as a file instead' : 'download the report alone',
+        // What to advise when the output cannot be had another way: the
+        // download, unless the browser would not hold it the last time it was made.
+        advice: () => note.hidden ? 'download it instead' : !save.hidden ? 'save it as a file instead' : 'download the report alone',
     };
 }

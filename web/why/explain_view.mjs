@@ -69,12 +69,16 @@ function text_cell({bytes, spans})
     return cell;
 }
 
-function table_of({headings, rows})
+function table_of({headings, rows, name})
 {
     // A phone draws the rows as blocks, which would take away what a
     // screen reader knows of a table: the roles keep it.
     const role = (made, name) => (made.setAttribute('role', name), made);
     const table = role(element('table'), 'table');
+    table.setAttribute('aria-label', name);
+    // A table of counts alone is as wide as they are.
+    if (!rows.some((row) => row.text))
+        table.classList.add('counts');
     const head = role(table.createTHead().insertRow(), 'row');
     role(table.tHead, 'rowgroup');
     for (const heading of headings)
@@ -88,7 +92,8 @@ function table_of({headings, rows})
             td.dataset.heading = headings[i];
             tr.append(td);
         });
-        tr.append(role(text_cell(row.text), 'cell'));
+        if (row.text)
+            tr.append(role(text_cell(row.text), 'cell'));
         body.append(tr);
     }
     return table;
@@ -99,36 +104,51 @@ function table_of({headings, rows})
 export function make_explain_view({section, heading, body, report, note, status})
 {
     heading.tabIndex = -1;
-    function show_figure(ex, name, label, shown)
+    // A figure's explanation; from, when it is a part of a total, is how
+    // that total was shown, to go back to.
+    function show_figure(ex, name, label, shown, from)
     {
         section.hidden = false;
-        heading.textContent = 'Why “' + label + '”';
+        // The label may quote, as the report does: no quotes around it.
+        heading.textContent = 'Why: ' + label;
         body.textContent = '';
-        const said = explain_figure(ex, name, shown);
-        const say = (text) => body.append(element('p', text));
+        const said = explain_figure(ex, name, shown, label);
+        const say = (text, into = body) => into.append(element('p', text));
+        // A button goes with the body it stands in: the focus goes to what replaces it.
+        const button = (text, show) => {
+            const made = element('button', text);
+            made.type = 'button';
+            made.addEventListener('click', () => {
+                show();
+                heading.focus();
+            });
+            return made;
+        };
+        if (from) {
+            const back = element('p');
+            back.append(button('Back to: ' + from.label, () => show_figure(ex, ...from.shown)));
+            body.append(back);
+        }
         if (said.parts.length) {
             const parts = element('p', 'It is made of: ', 'parts');
-            for (const part of said.parts) {
-                const button = element('button', part.sign + ' ' + part.words + ' (' + number(part.value) + ')');
-                button.type = 'button';
-                // The button goes with the body it stands in: the focus goes to what replaces it.
-                button.addEventListener('click', () => {
-                    show_figure(ex, part.name, part.words, '');
-                    heading.focus();
-                });
-                parts.append(button);
-            }
+            for (const part of said.parts)
+                parts.append(button(part.sign + ' ' + part.words + ' (' + number(part.value) + ')',
+                                    () => show_figure(ex, part.name, part.words, '', {label, shown: [name, label, shown]})));
             body.append(parts);
             say(said.sum);
         }
-        said.paragraphs.forEach(say);
+        said.lead.forEach((text) => say(text));
         for (const table of said.tables) {
             if (table.title)
                 body.append(element('h3', table.title));
-            (table.about || []).forEach(say);
-            body.append(table.rows.length ? table_of(table) : element('p', table.empty));
+            (table.about || []).forEach((text) => say(text));
+            body.append(table.rows.length ? table_of({name: table.name || table.title, ...table}) : element('p', table.empty));
+            (table.after || []).forEach((text) => say(text));
         }
-        said.notes.forEach(say);
+        said.after.forEach((text) => say(text));
+        body.append(element('h3', 'How the program counts it'));
+        said.rule.forEach((text) => say(text));
+        said.notes.forEach((text) => say(text));
         section.scrollIntoView({block: 'nearest'});
     }
 

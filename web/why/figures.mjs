@@ -1,7 +1,8 @@
 // What the explanation of each figure says, as plain data for the page to
-// draw: each figure's rule in words, the lines that changed it with their
-// shares and the text that made them, all as the C++ gave them, and the
-// words around them. Nothing is counted here.
+// draw: the lines that changed it with their shares and the text that made
+// them, then its rule, all as the C++ gave them, with the words around
+// them. Nothing is counted here, and no rule is said here: every rule's
+// words come from the C++.
 import {accepted_piece, line_name, piece_record, sorts} from './records.mjs';
 
 // One minus sign everywhere, and the plural where it is due.
@@ -9,49 +10,52 @@ export const number = (n) => (n < 0 ? '−' : '') + Math.abs(n);
 export const signed = (n) => (n > 0 ? '+' : '') + number(n);
 export const count = (n, one, many) => number(n) + ' ' + (n === 1 ? one : many);
 
+const capital = (text) => text[0].toUpperCase() + text.slice(1);
+
 export function unlisted_note(ex)
 {
     return 'The file is long: the page keeps the first ' + ex.listed + ' of its pieces, and counted ' +
         ex.unlisted + ' more without keeping them.';
 }
 
-// The lines figure: what was counted, what was dropped and why.
+// How to keep a line dropped for fate, when something would.
+const keep_note = (ex, fate) => 'To keep a line dropped because ' + ex.reasons[fate] + ', ' + ex.keep[fate] + '.';
+
+// The lines figure: how many were accepted, and how many dropped and why.
 function explain_lines(ex, figure, said)
 {
     const examined = ex.shares.size;
     const {lines, accepted} = ex.split;
-    said.paragraphs.push('Every accepted line counts one: ' + count(figure, 'line', 'lines') + '.');
-    said.paragraphs.push('A line of more than 999 bytes is read in pieces of at most 999 bytes, named after the line from the first (8.1, 8.2), and each accepted piece counts as a line' +
-        (lines ? ': ' + count(lines, 'line was', 'lines were') + ' read in pieces, giving ' + count(accepted, 'accepted piece', 'accepted pieces') +
-                 ', beside ' + count(figure - accepted, 'line', 'lines') + ' read whole.' : '; there is none here.'));
-    said.paragraphs.push('Dropped, and so not counted: ' + count(ex.dropped[1], 'empty line', 'empty lines') + ', ' +
-        count(ex.dropped[2], 'line whose second character is a space', 'lines whose second character is a space') + ', ' +
-        count(ex.dropped[3], 'line starting with //', 'lines starting with //') + '. The file’s lines as read, below, show each one.' +
-        (ex.unlisted ? ' ' + unlisted_note(ex) : ''));
-    if (figure > examined)
-        said.paragraphs.push('Only the first ' + examined + ' accepted lines are examined for the other figures.');
+    said.lead.push(capital(count(figure, 'line was', 'lines were')) + ' accepted' +
+        (lines ? ': ' + count(figure - accepted, 'whole line', 'whole lines') + ', and ' + count(accepted, 'piece', 'pieces') +
+                 ' of ' + count(lines, 'long line', 'long lines') + '.' : '.') +
+        (figure > examined ? ' ' + capital(count(figure - examined, 'of them comes', 'of them come')) + ' after the first ' + examined + '.' : ''));
+    const rows = [1, 2, 3].map((fate) => ({cells: [ex.reasons[fate], ex.dropped[fate]]}));
+    const about = ex.dropped.flatMap((n, fate) => (n && ex.keep[fate] ? [keep_note(ex, fate)] : []));
+    said.tables.push({title: 'Dropped lines', name: 'Dropped lines, by reason', headings: ['Dropped because', 'Lines'], rows, after: about});
+    said.after.push('The file’s lines as read, below, show each one.' + (ex.unlisted ? ' ' + unlisted_note(ex) : ''));
     return said;
 }
 
-// What explains figure name, which the report shows as the text shown:
-// {paragraphs, parts, sum, tables, notes}, where a table is {headings,
-// rows} and a row is {cells, text: {bytes, spans}, below}. A span is
-// [from, to, how], how one of 'counted', 'less' (counted by a part taken
-// off), 'passed' (a bracket passed over or in a dropped line), 'reach' (a
-// declaration's) and 'unexamined'.
-// paragraphs come before the tables, notes after; parts are the figures
-// a composite is made of, each {name, words, sign, value}, added ones first.
-export function explain_figure(ex, name, shown = '')
+// What explains figure name, which the report shows as the text shown, on
+// its line line:
+// {lead, parts, sum, tables, after, rule, notes}, drawn in that order. A
+// table is {title, name, about, headings, rows, after, empty}, a row
+// {cells, text: {bytes, spans}, below}; a span is [from, to, how], how one
+// of 'counted', 'less' (counted by a part taken off), 'passed' (a bracket
+// skipped in a declaration or in a dropped line), 'reach' (a declaration's)
+// and 'unexamined'. parts are the figures a total is made of, each {name,
+// words, sign, value}, added ones first; rule is the figure's rule.
+export function explain_figure(ex, name, shown = '', line = shown)
 {
     const k = ex.names.indexOf(name);
     const facts = ex.facts[k];
     const figure = ex.total[k];
     const examined = ex.shares.size;
-    const said = {paragraphs: [], parts: [], sum: '', tables: [], notes: []};
+    const said = {lead: [], parts: [], sum: '', tables: [], after: [], rule: facts.rule, notes: []};
     if (facts.sort === sorts.lines)
         return explain_lines(ex, figure, said);
 
-    said.paragraphs.push(...facts.rule);
     // The counters whose text made the figure, and how each adds to it.
     const made_of = facts.parts ? facts.parts.map(({figure: j, sign}) => [j, sign]) : [[k, 1]];
     if (facts.parts) {
@@ -69,57 +73,81 @@ export function explain_figure(ex, name, shown = '')
     const kind = facts.bracket;
     const is_balance = facts.sort === sorts.balance;
     const rows = [];
+    const skipped = [];
     let sum = 0;
-    let below = false;
-    let unexamined = false;
+    let below = null;
+    const unseen = new Set();
     for (let echo = 1; echo <= examined; ++echo) {
         const share = ex.shares.get(echo)[k];
         const passed = is_balance ? ex.passed[kind].get(echo) || [] : [];
-        const counted = is_balance ? ex.counted[kind].get(echo) || [] : [];
         if (!share && !passed.length)
             continue;
         const piece = accepted_piece(ex, echo);
-        sum += share;
-        const first_below = is_balance && sum < 0 && !below;
-        below ||= first_below;
-        const spans = [...counted.map((at) => [at, at + 1, 'counted']), ...passed.map((at) => [at, at + 1, 'passed'])];
-        const matched = ex.matched.get(echo);
+        const end = ex.scanned_end.get(echo);
+        // Where a declaration passed over text, or made the figure's count,
+        // up to the end of what was scanned: a "//" cut became a '\n' there.
+        const reach_spans = [];
         const reached = ex.reached.get(echo);
+        for (const j of reaching)
+            for (const [from, to] of reached?.get(j) || [])
+                reach_spans.push([from, Math.min(to, end ? end.at : piece.bytes.length), 'reach']);
+        const unexamined = end ? [[end.at, piece.bytes.length, 'unexamined']] : [];
+        if (end)
+            unseen.add(end.why);
+        const passed_spans = passed.map((at) => [at, at + 1, 'passed']);
+        if (passed.length) {
+            const [opening, closing] = facts.brackets;
+            const of = (c) => passed.filter((at) => piece.bytes[at] === c.charCodeAt(0)).length;
+            skipped.push({
+                cells: [line_name(piece), echo, count(of(opening), '“' + opening + '”', '“' + opening + '”') + ', ' +
+                        count(of(closing), '“' + closing + '”', '“' + closing + '”')],
+                text: {bytes: piece.bytes, spans: [...passed_spans, ...reach_spans, ...unexamined]},
+            });
+        }
+        if (!share)
+            continue;
+        sum += share;
+        const first_below = is_balance && sum < 0 && below === null;
+        if (first_below)
+            below = line_name(piece);
+        const counted = is_balance ? ex.counted[kind].get(echo) || [] : [];
+        const spans = [...counted.map((at) => [at, at + 1, 'counted']), ...passed_spans];
+        const matched = ex.matched.get(echo);
         for (const [list, how] of [[added, 'counted'], [taken, 'less']])
             for (const j of list)
                 for (const [from, to] of matched?.get(j) || [])
                     spans.push([from, to, how]);
-        // Where a declaration passed over text, or made the figure's count,
-        // up to the end of what was scanned: a "//" cut became a '\n' there.
-        const end = ex.scanned_end.get(echo);
-        for (const j of reaching)
-            for (const [from, to] of reached?.get(j) || [])
-                spans.push([from, Math.min(to, end ? end.at : piece.bytes.length), 'reach']);
-        if (end) {
-            spans.push([end.at, piece.bytes.length, 'unexamined']);
-            unexamined = true;
-        }
+        spans.push(...reach_spans, ...unexamined);
         const cells = [line_name(piece), echo, signed(share)];
         if (is_balance)
             cells.push(number(sum));
         rows.push({cells, text: {bytes: piece.bytes, spans}, below: first_below});
     }
-    said.paragraphs.push('The lines that changed it, with what each adds: together ' + number(sum) + ', the figure.' +
-        (is_balance ? ' The balance runs down the table; a marked row is where it first goes below zero, a closing bracket before its opening one. Brackets in bold are counted; highlighted ones stand in a declaration, underlined, and are not counted.'
-                    : ' What was counted is in bold' + (reaching.length ? ', each declaration underlined' : '') +
-                      (taken.length ? ', and what a part taken off counted is boxed.' : '.')) +
-        (unexamined ? ' Text in grey was not examined: the reader ends a line at its first "//", and ignores everything from a NUL byte on.' : ''));
-    if (is_balance)
-        said.paragraphs.push(figure < 0 ? 'Below zero: ' + count(-figure, 'opening bracket is', 'opening brackets are') + ' missing.'
-                             : figure > 0 ? 'Above zero: ' + count(figure, 'closing bracket is', 'closing brackets are') + ' missing.'
-                             : 'At zero: perfectly closed.');
-    else if (shown && !/^-?\d+$/.test(shown))
-        said.paragraphs.push('So the report shows no number here, but says "' + shown + '".');
-    const headings = ['Line in file', 'Echo', 'Adds', ...(is_balance ? ['Balance'] : []), 'Text'];
-    said.tables.push({headings, rows, empty: 'No examined line changed it.'});
+    const grey = unseen.size ? ' Grey text was not looked at: ' + [...unseen].sort().map((why) => ex.unseen[why]).join('; ') + '.' : '';
+    if (is_balance) {
+        if (rows.length)
+            said.lead.push('These lines changed the balance. The Balance column adds them up from the top, and ends at ' +
+                           number(sum) + ', the figure.' +
+                           (below === null ? '' : ' It first goes below zero at line ' + below + ' of the file, the row marked in red: a closing bracket comes before its opening one.'));
+        said.lead.push('Counted brackets are in bold.' + grey);
+    } else {
+        if (rows.length)
+            said.lead.push('These lines changed it. Together they add ' + number(sum) + ', the figure.');
+        said.lead.push('What counted is in bold' + (reaching.length ? ', and each declaration is underlined' : '') +
+                       (taken.length ? '; what a part taken off counted has a dashed box' : '') + '.' + grey);
+    }
+    const headings = ['Line in file', 'Accepted line', 'Adds', ...(is_balance ? ['Balance'] : []), 'Text'];
+    said.tables.push({name: 'Lines that changed it', headings, rows, empty: 'No line changed it.'});
 
     if (is_balance) {
         const [opening, closing] = facts.brackets;
+        const both = (opened, closed) => opened + ' “' + opening + '” and ' + closed + ' “' + closing + '”';
+        if (skipped.length)
+            said.tables.push({
+                title: 'Brackets skipped in declarations', headings: ['Line in file', 'Accepted line', 'Skipped', 'Text'],
+                about: ['These lines hold brackets of this kind inside a declaration, which are not counted. They are highlighted; each declaration is underlined.'],
+                rows: skipped,
+            });
         const holders = ex.holders[kind];
         const dropped = holders.at.map((at) => {
             const piece = piece_record(ex, at);
@@ -128,6 +156,7 @@ export function explain_figure(ex, name, shown = '')
                         count(piece.brackets[2 * kind], '“' + opening + '”', '“' + opening + '”') + ', ' +
                         count(piece.brackets[2 * kind + 1], '“' + closing + '”', '“' + closing + '”')],
                 text: {bytes: piece.bytes, spans: (ex.marks[kind].get(at) || []).map((at) => [at, at + 1, 'passed'])},
+                fate: piece.fate,
             };
         });
         const more = holders.count - dropped.length;
@@ -135,26 +164,30 @@ export function explain_figure(ex, name, shown = '')
         if (ex.unlisted)
             about.push(unlisted_note(ex) + ' Those are not looked at here.');
         if (holders.count)
-            about.push('Dropped lines are not examined, so their ' + holders.opened + ' “' + opening + '” and ' +
-                       holders.closed + ' “' + closing + '” are not counted' +
+            about.push('These lines were dropped, so their ' + both(holders.opened, holders.closed) + ' are not counted' +
                        (more ? ': the first ' + count(dropped.length, 'such line is', 'such lines are') + ' listed, and ' + count(more, 'more', 'more') + ' held such brackets.' : '.'));
+        const keeps = [...new Set(dropped.map((row) => row.fate))].sort().filter((fate) => ex.keep[fate]).map((fate) => keep_note(ex, fate));
         said.tables.push({
-            title: 'Dropped lines that held such brackets', about,
+            title: 'Dropped lines that held such brackets', about, after: keeps,
             headings: ['Line in file', 'Dropped because', 'Held', 'Text'], rows: dropped,
             empty: 'None: no dropped line held one.',
         });
     }
+    if (is_balance && line)
+        said.after.push('So the report says "' + line + '".');
+    else if (shown && !/^-?\d+$/.test(shown))
+        said.after.push('So the report shows no number here, but says "' + shown + '".');
     if (ex.accepted > examined)
-        said.notes.push('Lines after the ' + examined + 'th accepted one are echoed and counted as lines, but not examined.');
+        said.notes.push(ex.window);
     return said;
 }
 
-// A row of the file's lines as read: the piece's line, then its echo
-// number or why it was dropped, then its text.
+// A row of the file's lines as read: the piece's line, then its number
+// among the accepted lines or why it was dropped, then its text.
 export function read_row(ex, piece)
 {
     const examined = ex.shares.size;
     const what = piece.fate ? 'dropped: ' + ex.reasons[piece.fate]
-        : 'echo ' + piece.echo + (piece.echo > examined ? ', not examined' : '');
+        : 'accepted line ' + piece.echo + (piece.echo > examined ? ', past the first ' + examined : '');
     return ('line ' + line_name(piece)).padEnd(14) + what.padEnd(44) + '| ' + piece.text;
 }

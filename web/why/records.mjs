@@ -1,7 +1,8 @@
 // The explanation's records, as src/explain.cpp writes them: one for each
 // piece of the input, then a short summary that says where the records it
 // speaks of are, so that a figure is explained from the summary alone. What
-// each figure is, its names and its rule, come in the summary too.
+// each figure is, its names and its rule, and the other words of the rules
+// come in the summary too.
 import {bytes_of, find_byte} from '../page/store.mjs';
 
 const decoder = new TextDecoder();
@@ -17,7 +18,8 @@ export function read_summary(store)
     const tail = decoder.decode(bytes_of(store, Math.max(0, store.size - 40), store.size));
     const summary_at = Number(tail.slice(tail.lastIndexOf('z ') + 2));
     const ex = {
-        store, summary_at, names: [], facts: [], reasons: [], unlisted: 0, dropped: [0, 0, 0, 0], examined_at: [],
+        store, summary_at, names: [], facts: [], reasons: [], keep: [], unseen: [], window: '', unlisted: 0,
+        dropped: [0, 0, 0, 0], examined_at: [],
         holders: [], marks: [new Map(), new Map(), new Map()], report_lines: [], shares: new Map(),
         counted: [new Map(), new Map(), new Map()], passed: [new Map(), new Map(), new Map()],
         matched: new Map(), reached: new Map(), scanned_end: new Map(), split: {lines: 0, accepted: 0},
@@ -45,7 +47,9 @@ export function read_summary(store)
                                 first_pass: first_pass === 1, name, title, brackets, rule};
             break;
         }
-        case 'q': ex.reasons[numbers[0]] = texts[0]; break;
+        case 'q': [ex.reasons[numbers[0]], ex.keep[numbers[0]]] = texts; break;
+        case 'v': ex.unseen[numbers[0]] = texts[0]; break;
+        case 'o': ex.window = texts[0]; break;
         case 'x': ex.unlisted = numbers[0]; break;
         case 'l': ex.split = {lines: numbers[0], accepted: numbers[1]}; break;
         case 'm': spans(ex.matched, numbers); break;

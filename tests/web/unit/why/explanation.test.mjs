@@ -72,9 +72,12 @@ function explanation({total = {}, lines = 'l 0 0', extra = []} = {})
         'n ' + names.join(' '),
         ...fact_records,
         ...Object.entries(total_parts).map(([name, list]) => 'c ' + names.indexOf(name) + ' ' + parts(list)),
-        'q 1\tan empty line',
-        'q 2\tits second character is a space',
-        'q 3\tit starts with //',
+        'q 1\tan empty line\t',
+        'q 2\tits second character is a space\tKEEP IT',
+        'q 3\tit starts with //\t',
+        'v 0\tCUT AT //',
+        'v 1\tTAKEN UP TO NUL',
+        'o\tTHE WINDOW',
         lines,
         'd 0 1 0',
         `a ${at[0]} ${at[2]}`,
@@ -129,6 +132,10 @@ test('the summary is read back: where the pieces are, the dropped ones, the repo
         {name: 'curve_balance', line_from: 400, line_to: 436, shown_from: 401, shown_to: 436},
     ]);
     assert.equal(ex.listed, 3);
+    // The words of the rules beyond the figures', as the C++ gives them.
+    assert.deepEqual([1, 2, 3].map((fate) => ex.keep[fate]), ['', 'KEEP IT', '']);
+    assert.deepEqual(ex.unseen, ['CUT AT //', 'TAKEN UP TO NUL']);
+    assert.equal(ex.window, 'THE WINDOW');
 });
 
 test('a piece\'s record gives its fate, its place and its text; pieces of a line are named from the first', () => {
@@ -138,7 +145,7 @@ test('a piece\'s record gives its fate, its place and its text; pieces of a line
                      [2, 1, 2, 0, 0, '  (x)[y]']);
     assert.deepEqual(dropped.brackets, [0, 0, 1, 1, 1, 1]);
     assert.equal(read_row(ex, dropped).replace(/ +/g, ' '), 'line 2 dropped: its second character is a space | (x)[y]');
-    assert.equal(read_row(ex, piece_record(ex, at[2])).replace(/ +/g, ' '), 'line 3 echo 2 | f(x[1]; // puts(y)');
+    assert.equal(read_row(ex, piece_record(ex, at[2])).replace(/ +/g, ' '), 'line 3 accepted line 2 | f(x[1]; // puts(y)');
     assert.equal(line_name({line: 8, part: 0}), '8');
     assert.equal(line_name({line: 8, part: 1}), '8.1');
     assert.equal(line_name({line: 8, part: 2}), '8.2');
@@ -153,35 +160,47 @@ test('the words: one minus sign, plurals where due', () => {
 
 test('the curve balance: the line that changed it, its running balance, and the dropped line that held brackets', () => {
     const {ex} = explanation();
-    const said = explain_figure(ex, 'curve_balance', '1 clossing curve bracket is missing');
-    const [counted, dropped] = said.tables;
+    const said = explain_figure(ex, 'curve_balance', '1', '1 clossing curve bracket is missing');
+    const [counted, skipped, dropped] = said.tables;
     assert.deepEqual(counted.rows.map((row) => row.cells), [['3', 2, '+1', '1']]);
     // Only the curve bracket is in bold, though the line counted two long ones too;
     // what follows the "//" was not examined.
     assert.deepEqual(spans_of(counted.rows[0]), [['(', 'counted'], ['// puts(y)', 'unexamined']]);
-    const words = said.paragraphs.join(' ');
-    assert.match(words, /together 1, the figure/);
-    assert.match(words, /Text in grey was not examined: the reader ends a line at its first "\/\/"/);
-    assert.match(words, /Above zero: 1 closing bracket is missing\./);
-    assert.deepEqual(dropped.rows.map((row) => row.cells), [['2', 'its second character is a space', '1 “(”, 1 “)”']]);
+    const words = said.lead.join(' ');
+    assert.match(words, /ends at 1, the figure\./);
+    assert.doesNotMatch(words, /below zero/);
+    // Why grey text was not looked at, in the C++'s words, for this line's reason alone.
+    assert.match(words, /Grey text was not looked at: CUT AT \/\/\.$/);
+    assert.deepEqual(said.after, ['So the report says "1 clossing curve bracket is missing".']);
+    // No line holds a curve bracket in a declaration.
+    assert.equal(skipped.title, 'Dropped lines that held such brackets');
+    assert.equal(dropped, undefined);
+    assert.deepEqual(skipped.rows.map((row) => row.cells), [['2', 'its second character is a space', '1 “(”, 1 “)”']]);
     // The dropped line holds long brackets too: only the curve ones are marked.
-    assert.deepEqual(spans_of(dropped.rows[0]), [['(', 'passed'], [')', 'passed']]);
-    assert.match(dropped.about.join(' '), /their 1 “\(” and 1 “\)” are not counted\.$/);
+    assert.deepEqual(spans_of(skipped.rows[0]), [['(', 'passed'], [')', 'passed']]);
+    assert.deepEqual(skipped.about, ['These lines were dropped, so their 1 “(” and 1 “)” are not counted.']);
+    // What would keep it, in the C++'s words.
+    assert.deepEqual(skipped.after, ['To keep a line dropped because its second character is a space, KEEP IT.']);
+    // The rule comes as the C++ words it, apart from what the lines show.
+    assert.deepEqual(said.rule, rule_of('curve_balance'));
 });
 
-test('the long balance: a line whose brackets were all passed over is listed, with them marked and its declaration underlined', () => {
+test('the long balance: a line whose brackets were all skipped is not among those that changed it, but listed apart', () => {
     const {ex} = explanation();
-    const [counted, dropped] = explain_figure(ex, 'long_balance').tables;
-    // Line 3's long brackets cancel out: it changes nothing, and is not listed.
-    assert.deepEqual(counted.rows.map((row) => row.cells), [['1', 1, '0', '0']]);
-    assert.deepEqual(spans_of(counted.rows[0]), [['[', 'passed'], [']', 'passed'], ['int a[2] = {1, 2}', 'reach']]);
+    const [counted, skipped, dropped] = explain_figure(ex, 'long_balance').tables;
+    // Line 1 adds 0, its brackets skipped; line 3's long brackets cancel out: neither changed it.
+    assert.deepEqual(counted.rows, []);
+    assert.equal(counted.empty, 'No line changed it.');
+    assert.equal(skipped.title, 'Brackets skipped in declarations');
+    assert.deepEqual(skipped.rows.map((row) => row.cells), [['1', 1, '1 “[”, 1 “]”']]);
+    assert.deepEqual(spans_of(skipped.rows[0]), [['[', 'passed'], [']', 'passed'], ['int a[2] = {1, 2}', 'reach']]);
     assert.deepEqual(spans_of(dropped.rows[0]), [['[', 'passed'], [']', 'passed']]);
 });
 
-test('a balance below zero means opening brackets missing', () => {
+test('a balance below zero: the report\'s own words', () => {
     const {ex} = explanation({total: {curly_balance: -2}});
-    const said = explain_figure(ex, 'curly_balance', '2 openning curly bracket is missing').paragraphs;
-    assert.match(said.join(' '), /Below zero: 2 opening brackets are missing\./);
+    const said = explain_figure(ex, 'curly_balance', '2', '2 openning curly bracket is missing');
+    assert.deepEqual(said.after, ['So the report says "2 openning curly bracket is missing".']);
 });
 
 test('a total shows its parts, added ones first, named in full, and how they make it', () => {
@@ -196,11 +215,13 @@ test('a total shows its parts, added ones first, named in full, and how they mak
     assert.deepEqual(spans_of(said.tables[0].rows[0]), [['int ', 'counted'], [',', 'counted'], ['int a[2] = {1, 2}', 'reach']]);
 });
 
-test('a figure\'s rule comes first, as the C++ words it; a declaration counts its keyword and each ","', () => {
+test('a figure\'s rule is as the C++ words it; a declaration counts its keyword and each ","', () => {
     const {ex} = explanation();
     const said = explain_figure(ex, 'int_declared');
     assert.deepEqual(said.tables[0].rows.map((row) => row.cells), [['1', 1, '+2']]);
-    assert.deepEqual(said.paragraphs.slice(0, 2), rule_of('int_declared'));
+    assert.deepEqual(said.rule, rule_of('int_declared'));
+    assert.deepEqual(said.lead, ['These lines changed it. Together they add 2, the figure.',
+                                 'What counted is in bold, and each declaration is underlined.']);
     assert.deepEqual(explain_figure(ex, 'printf_calls').tables[0].rows, []);
 });
 
@@ -210,44 +231,55 @@ test('a declaration cut by a "//" reaches no further than the cut', () => {
     const {ex} = explanation({extra: [`w 2 ${int_declared} 0 9`]});
     const [counted] = explain_figure(ex, 'curve_balance').tables;
     assert.deepEqual(spans_of(counted.rows[0]), [['(', 'counted'], ['f(x[1]; ', 'reach'], ['// puts(y)', 'unexamined']]);
+    // As if line 1 held a NUL: a figure says the reasons of its own lines alone.
+    const nul = explanation({extra: ['e 1 5 1']}).ex;
+    assert.match(explain_figure(nul, 'long_balance').lead.join(' '), /Grey text was not looked at: TAKEN UP TO NUL\.$/);
+    // and, as if line 1 held curve brackets in its declaration too, each reason once, in order.
+    const both = explanation({extra: ['e 1 5 1', 'u 1 1 4 9']}).ex;
+    assert.match(explain_figure(both, 'curve_balance').lead.join(' '), /Grey text was not looked at: CUT AT \/\/; TAKEN UP TO NUL\.$/);
 });
 
 test('a figure the report shows in words is said as such', () => {
     const {ex} = explanation({total: {int_variables: -1}});
-    const words = explain_figure(ex, 'int_variables', 'no int variables used').paragraphs.join(' ');
-    assert.match(words, /So the report shows no number here, but says "no int variables used"\./);
-    assert.doesNotMatch(explain_figure(ex, 'variables_used', '-1').paragraphs.join(' '), /shows no number/);
+    assert.deepEqual(explain_figure(ex, 'int_variables', 'no int variables used').after,
+                     ['So the report shows no number here, but says "no int variables used".']);
+    assert.deepEqual(explain_figure(ex, 'variables_used', '-1').after, []);
 });
 
-test('the lines figure says what was dropped and why, in the right plurals, and the pieces of long lines', () => {
+test('the lines figure says how many were accepted, how many dropped for each reason, and how to keep them', () => {
     const {ex} = explanation();
-    const said = explain_figure(ex, 'lines').paragraphs;
-    assert.equal(said[0], 'Every accepted line counts one: 2 lines.');
-    assert.match(said[1], /each accepted piece counts as a line; there is none here\.$/);
-    assert.match(said[2], /^Dropped, and so not counted: 0 empty lines, 1 line whose second character is a space, 0 lines starting with \/\/\./);
+    const said = explain_figure(ex, 'lines');
+    assert.deepEqual(said.lead, ['2 lines were accepted.']);
+    const [dropped] = said.tables;
+    assert.deepEqual(dropped.headings, ['Dropped because', 'Lines']);
+    assert.deepEqual(dropped.rows.map((row) => row.cells),
+                     [['an empty line', 0], ['its second character is a space', 1], ['it starts with //', 0]]);
+    assert.deepEqual(dropped.after, ['To keep a line dropped because its second character is a space, KEEP IT.']);
+    // Its rule is the C++'s, as any figure's.
+    assert.deepEqual(said.rule, rule_of('lines'));
     // A line of 1,200 bytes read as two pieces, beside 9 lines read whole.
     const long = explanation({total: {lines: 11}, lines: 'l 1 2'}).ex;
-    assert.match(explain_figure(long, 'lines').paragraphs[1],
-                 /named after the line from the first \(8\.1, 8\.2\), and each accepted piece counts as a line: 1 line was read in pieces, giving 2 accepted pieces, beside 9 lines read whole\.$/);
+    assert.deepEqual(explain_figure(long, 'lines').lead,
+                     ['11 lines were accepted: 9 whole lines, and 2 pieces of 1 long line. 9 of them come after the first 2.']);
 });
 
-test('a balance of zero is said to be perfectly closed, not below zero', () => {
+test('a balance of zero is said as the report says it, not below zero', () => {
     const {ex} = explanation();
-    const words = explain_figure(ex, 'long_balance', 'long brackets are perfectly closed').paragraphs.join(' ');
-    assert.match(words, /At zero: perfectly closed\./);
-    assert.doesNotMatch(words, /Below zero|Above zero/);
+    const said = explain_figure(ex, 'long_balance', 'long brackets are perfectly closed');
+    assert.deepEqual(said.after, ['So the report says "long brackets are perfectly closed".']);
+    assert.doesNotMatch(said.lead.join(' '), /below zero/);
 });
 
-test('only lines past the examined ones are said not to be examined', () => {
+test('only lines past the examined ones are said not to be looked at', () => {
     // Both accepted lines are examined here.
     const all = explanation().ex;
-    assert.doesNotMatch(explain_figure(all, 'lines').paragraphs.join(' '), /Only the first/);
+    assert.deepEqual(explain_figure(all, 'lines').lead, ['2 lines were accepted.']);
     assert.deepEqual(explain_figure(all, 'curve_balance').notes, []);
     // A third accepted line, as if past the window.
     const more = explanation({total: {lines: 3}}).ex;
-    assert.match(explain_figure(more, 'lines').paragraphs.join(' '), /Only the first 2 accepted lines are examined for the other figures\./);
-    assert.deepEqual(explain_figure(more, 'curve_balance').notes,
-                     ['Lines after the 2th accepted one are echoed and counted as lines, but not examined.']);
+    assert.deepEqual(explain_figure(more, 'lines').lead, ['3 lines were accepted. 1 of them comes after the first 2.']);
+    assert.deepEqual(explain_figure(more, 'curve_balance').notes, ['THE WINDOW']);
+    assert.equal(read_row(more, piece_record(more, more.examined_at[1])).replace(/ +/g, ' '), 'line 3 accepted line 2 | f(x[1]; // puts(y)');
 });
 
 test('pieces counted but not listed are left out of those the page keeps', () => {
@@ -255,5 +287,5 @@ test('pieces counted but not listed are left out of those the page keeps', () =>
     const {ex} = explanation({extra: ['x 1']});
     assert.equal(ex.unlisted, 1);
     assert.equal(ex.listed, 2);
-    assert.match(explain_figure(ex, 'lines').paragraphs[2], /the page keeps the first 2 of its pieces, and counted 1 more without keeping them\./);
+    assert.match(explain_figure(ex, 'lines').after.join(' '), /the page keeps the first 2 of its pieces, and counted 1 more without keeping them\./);
 });
