@@ -30,7 +30,6 @@ export function make_files_view({el, status, make_worker, at_once, choose})
     const program = make_program(make_worker, (facts) => {
         table.set_columns(make_columns(facts.columns));
         show_legend(el, facts.columns);
-        el.legend_box.hidden = el.region.hidden;
     });
     const progress = make_progress(el, status);
     const summary = make_summary(el, status, table, () => program.summary());
@@ -62,7 +61,6 @@ export function make_files_view({el, status, make_worker, at_once, choose})
         el.folder.hidden = folder === null;
         el.folder_name.textContent = folder ?? '';
         el.region.hidden = false;
-        el.legend_box.hidden = !table.columns().length;
         el.stop.hidden = false;
         el.progress.hidden = false;
         progress.start();
@@ -82,9 +80,12 @@ export function make_files_view({el, status, make_worker, at_once, choose})
                     progress.show(done);
                 },
                 end: (stopped) => {
-                    // The last rows are drawn before the run is said to be done.
+                    // The last rows are drawn before the run is said to be done;
+                    // the legend comes after them, as WebKit lays out its columns
+                    // again at each drawing of rows above it.
                     table.draw();
                     summary.show();
+                    el.legend_box.hidden = false;
                     el.outputs.disabled = !table.rows().length;
                     performance.mark('cfacts-files-done');
                     el.stop.hidden = true;

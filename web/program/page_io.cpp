@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <initializer_list>
-#include <string>
 
 #include <emscripten.h>
 
@@ -132,13 +132,37 @@ bool opened(std::initializer_list<std::FILE*> streams)
     return true;
 }
 
-// A number as the page writes it, its thousands apart.
-std::string grouped(int value)
+// Words put together for the page, cut short at the end of their room.
+// The C library's own strings keep the program small: it is made again
+// for every file of a table.
+struct words {
+    char text[400];
+    std::size_t length;
+};
+
+void add(words* w, const char* more)
 {
-    std::string digits = std::to_string(value);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0 && digits[at - 1] != '-'; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ",");
-    return digits;
+    std::size_t size = std::strlen(more);
+    std::size_t room = sizeof w->text - 1 - w->length;
+    size = size < room ? size : room;
+    std::memcpy(w->text + w->length, more, size);
+    w->length += size;
+    w->text[w->length] = '\0';
+}
+
+// A number as the page writes it, its thousands apart.
+void add_number(words* w, int value)
+{
+    char digits[16];
+    int length = std::snprintf(digits, sizeof digits, "%d", value < 0 ? -value : value);
+    if (value < 0)
+        add(w, "-");
+    for (int at = 0; at < length; ++at) {
+        char digit[2] = {digits[at], '\0'};
+        add(w, digit);
+        if (at + 1 < length && (length - at - 1) % 3 == 0)
+            add(w, ",");
+    }
 }
 
 // Each figure's message in the report and the value it was printed with.
@@ -162,12 +186,12 @@ void give_words_below_zero(const tally* t, const report_line* lines)
         const report_line& line = lines[k];
         if (value >= 0 || !line.message || (std::strstr(line.message, "%d") && line.value == value))
             continue;
-        char words[200];
-        std::snprintf(words, sizeof words, line.message, line.value);
-        const char* from = words + std::strspn(words, "\n\t");
-        std::string said(from);
-        said.erase(said.find_last_not_of(' ') + 1);
-        give_words(k, said.c_str());
+        char said[200];
+        std::snprintf(said, sizeof said, line.message, line.value);
+        std::size_t end = std::strlen(said);
+        while (end > 0 && said[end - 1] == ' ')
+            said[--end] = '\0';
+        give_words(k, said + std::strspn(said, "\n\t"));
     }
 }
 
@@ -178,9 +202,13 @@ void give_notes(const tally* t)
     if (nul_seen)
         give_note("not text: it holds a NUL byte, and from a NUL on the program passes over the rest of its line");
     if (t->lines > window_entries) {
-        std::string note = "only its first " + grouped(window_entries) + " lines are looked at for the figures; " +
-                           "the other " + grouped(t->lines - window_entries) + " count in the lines only";
-        give_note(note.c_str());
+        words note{};
+        add(&note, "only its first ");
+        add_number(&note, window_entries);
+        add(&note, " lines are looked at for the figures; the other ");
+        add_number(&note, t->lines - window_entries);
+        add(&note, " count in the lines only");
+        give_note(note.text);
     }
 }
 
@@ -231,41 +259,58 @@ bool can_be_below_zero(figure_id figure)
     return facts.kind == kind_balance || taken_off;
 }
 
-// What a figure's column holds, in a few words, from the figure's facts.
-std::string meaning_of(figure_id figure)
+// What a column holds, in a few words, from its figure's facts.
+words meaning_of(int column)
 {
-    const figure_facts& facts = facts_of(figure);
-    if (facts.kind == kind_lines)
-        return "the lines accepted; only the first " + grouped(window_entries) + " are looked at for the other figures";
-    if (facts.kind == kind_count)
-        return std::string("the ") + facts.title;
-    if (facts.kind == kind_balance)
-        return std::string("\"") + facts.brackets[0] + "\" less \"" + facts.brackets[1] +
-               "\": above 0 closing brackets are missing, below 0 opening ones, and 0 is perfectly closed";
-    std::string sum;
-    bool taken_off = false;
-    for (int i = 0; i < facts.part_count; ++i) {
-        const figure_part& part = facts.parts[i];
-        if (i > 0)
-            sum += part.sign > 0 ? " + " : " \u2212 ";
-        sum += facts_of(part.figure).title;
-        taken_off = taken_off || part.sign < 0;
+    words w{};
+    if (column == path_column || column == size_column || column == problem_column) {
+        add(&w, column == path_column   ? "the file's path in the folder or files chosen"
+                : column == size_column ? "its size in bytes when chosen"
+                                        : "why it cannot be read; or what its figures do not show");
+        return w;
     }
-    return taken_off ? sum + "; below 0 when what is taken off is more" : sum;
+    const figure_facts& facts = facts_of(static_cast<figure_id>(column - first_figure_column));
+    if (facts.kind == kind_lines) {
+        add(&w, "the lines accepted; only the first ");
+        add_number(&w, window_entries);
+        add(&w, " are looked at for the other figures");
+    } else if (facts.kind == kind_count) {
+        add(&w, "the ");
+        add(&w, facts.title);
+    } else if (facts.kind == kind_balance) {
+        const char brackets[][2] = {{facts.brackets[0], '\0'}, {facts.brackets[1], '\0'}};
+        add(&w, "\"");
+        add(&w, brackets[0]);
+        add(&w, "\" less \"");
+        add(&w, brackets[1]);
+        add(&w, "\": above 0 closing brackets are missing, below 0 opening ones, and 0 is perfectly closed");
+    } else {
+        for (int i = 0; i < facts.part_count; ++i) {
+            if (i > 0)
+                add(&w, facts.parts[i].sign > 0 ? " + " : " \u2212 ");
+            add(&w, facts_of(facts.parts[i].figure).title);
+        }
+        if (can_be_below_zero(static_cast<figure_id>(column - first_figure_column)))
+            add(&w, "; below 0 when what is taken off is more");
+    }
+    return w;
 }
 
 // The words of a found_fate's reason to leave a file out.
-std::string why_left_out(found_fate fate)
+words why_left_out(found_fate fate)
 {
-    if (fate == found_hidden)
-        return "they are hidden: their names, or those of the folders they are in, start with \".\"";
-    std::string endings;
+    words w{};
+    if (fate == found_hidden) {
+        add(&w, "they are hidden: their names, or those of the folders they are in, start with \".\"");
+        return w;
+    }
+    add(&w, "their names do not end in ");
     for (int at = 0; source_ending(at); ++at) {
         if (at > 0)
-            endings += source_ending(at + 1) ? ", " : " or ";
-        endings += source_ending(at);
+            add(&w, source_ending(at + 1) ? ", " : " or ");
+        add(&w, source_ending(at));
     }
-    return "their names do not end in " + endings;
+    return w;
 }
 
 }  // namespace
@@ -282,41 +327,50 @@ extern "C" int cfacts_table()
     for (int column = 0; column < table_columns; ++column) {
         int figure = column - first_figure_column;
         bool is_figure = column >= first_figure_column && column < problem_column;
-        std::string meaning = column == path_column   ? "the file's path in the folder or files chosen"
-                              : column == size_column ? "its size in bytes when chosen"
-                              : column == problem_column
-                                  ? "why it cannot be read; or what its figures do not show"
-                                  : meaning_of(static_cast<figure_id>(figure));
         give_column(column_name(column),
                     column == path_column   ? column_path
                     : column == size_column ? column_size
                     : is_figure             ? column_figure
                                             : column_problem,
-                    is_figure ? figure : -1, meaning.c_str(),
+                    is_figure ? figure : -1, meaning_of(column).text,
                     is_figure && can_be_below_zero(static_cast<figure_id>(figure)));
     }
     // What a teacher looks for first: brackets that do not balance, of each
     // kind; no "scanf("; no function of any kind counted.
-    for (int k = 0; k < report_figures; ++k)
-        if (facts_of(static_cast<figure_id>(k)).kind == kind_balance)
-            give_summary((std::string("with unbalanced ") + facts_of(static_cast<figure_id>(k)).title).c_str(), 0, &k, 1);
+    for (int k = 0; k < report_figures; ++k) {
+        if (facts_of(static_cast<figure_id>(k)).kind != kind_balance)
+            continue;
+        words unbalanced{};
+        add(&unbalanced, "with unbalanced ");
+        add(&unbalanced, facts_of(static_cast<figure_id>(k)).title);
+        give_summary(unbalanced.text, 0, &k, 1);
+    }
     const int scanf_calls[] = {figure_scanf_calls};
     give_summary("with no \"scanf(\"", 1, scanf_calls, 1);
     const int functions[] = {figure_void_functions, figure_int_functions, figure_float_functions};
     give_summary("with no \"void\", \"integer\" or \"float\" function", 1, functions, 3);
     for (found_fate fate : {found_not_source, found_hidden})
-        give_rule(fate, why_left_out(fate).c_str());
-    std::string name(256, '\0');
-    for (int at = 0;; ++at) {
-        int length = take_name(at, &name[0], static_cast<int>(name.size()));
+        give_rule(fate, why_left_out(fate).text);
+    // Each name in a room of its own, made larger for a longer name.
+    int room = 256;
+    char* name = static_cast<char*>(std::malloc(static_cast<std::size_t>(room)));
+    for (int at = 0; name; ++at) {
+        int length = take_name(at, name, room);
         if (length < 0)
-            return 0;
-        if (static_cast<std::size_t>(length) >= name.size()) {
-            name.assign(static_cast<std::size_t>(length) + 1, '\0');
-            take_name(at, &name[0], static_cast<int>(name.size()));
+            break;
+        if (length >= room) {
+            room = length + 1;
+            std::free(name);
+            name = static_cast<char*>(std::malloc(static_cast<std::size_t>(room)));
+            if (!name)
+                break;
+            take_name(at, name, room);
         }
-        give_fate(fate_of_found(name.c_str()));
+        give_fate(fate_of_found(name));
     }
+    bool answered = name != nullptr;
+    std::free(name);
+    return answered ? 0 : 1;
 }
 
 // Why the report says what it says, on the same input.
