@@ -215,6 +215,17 @@ TEST_F(end_to_end, random_bytes)
     EXPECT_EQ(r.status, 0);
 }
 
+// The line whose text a NUL empties is stored, and the scan goes on past it.
+TEST_F(end_to_end, lines_after_one_that_begins_with_a_nul_are_scanned)
+{
+    write_source(std::string("\0x\n{\n", 5));
+    outcome r = run();
+    std::string report = replaced(empty_report_of_lines(2), "curly brackets are perfectly closed",
+                                  "1 clossing curly bracket is missing ");
+    EXPECT_EQ(r.out, "1-2-{\n" + report);
+    EXPECT_EQ(r.status, 0);
+}
+
 TEST_F(end_to_end, line_of_100000_characters_in_pieces_of_999)
 {
     write_source(std::string(100000, 'a') + "\n");
