@@ -24,6 +24,9 @@ constexpr std::size_t copy_step = 16;
 // Reads ask for whole multiples of this, the usual size of a C library's
 // stream buffer: the library then reads straight into the block, without a
 // second call and a copy through its buffer for the part past a multiple.
+// The echo is handed on in whole multiples of it too, the size of a page:
+// a write that ends inside a page leaves the next one to finish it, which
+// the system takes measurably longer over.
 constexpr std::size_t io_unit = 4096;
 // The bytes one word of the map below tells of.
 constexpr std::size_t word_bytes = 64;
@@ -409,9 +412,18 @@ struct echo_state {
             *to++ = '\n';
         state->used = to - out->bytes;
         if (state->used > state->limit) {
-            if (!(out->by_line ? flushed(out, state->used) : written(out, state->used)))
-                return false;
-            state->used = 0;
+            if (out->by_line) {
+                if (!flushed(out, state->used))
+                    return false;
+                state->used = 0;
+            } else {
+                // The rest waits at the front for the next write.
+                std::size_t whole = state->used / io_unit * io_unit;
+                if (!written(out, whole))
+                    return false;
+                std::memmove(out->bytes, out->bytes + whole, state->used - whole);
+                state->used -= whole;
+            }
         }
     }
     tell(watcher, context, piece_accepted, piece, length, state->count);
