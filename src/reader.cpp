@@ -17,8 +17,8 @@ namespace {
 const char source_name[] = "test program1.cpp";
 constexpr std::size_t piece_limit = text_size - 1;
 constexpr std::size_t block_size = 1 << 16;
-// The echo is handed on in larger pieces: a write of the system's costs
-// about as much for 256 KiB as for 64.
+// The echo is handed on in larger pieces than a block is read in: each
+// write costs the system much whatever its size.
 constexpr std::size_t echo_size = 1 << 18;
 constexpr std::size_t copy_step = 16;
 // Reads ask for whole multiples of this, the usual size of a C library's
@@ -257,9 +257,9 @@ line_number number_of(const char* text, std::size_t digits)
     return number;
 }
 
-// The number after one that wrap says text changes for, from a copy of
-// its text: given no address of the number's, the compiler can keep that
-// in registers.
+// The number after one whose text must change for it: one that ends in
+// "99", or any under 100. From a copy of its text: given no address of the
+// number's, the compiler can keep that in registers.
 [[gnu::noinline]] line_number carried(char* text, std::size_t digits, bool small)
 {
     // Under 100 text holds every digit; past it, the last two are now "00"
