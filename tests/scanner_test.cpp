@@ -9,6 +9,8 @@
 
 namespace {
 
+// chk itself, not chk_tally, so that the order of its parameters is held
+// to the counters each test names.
 tally scan(const std::vector<s2>& table)
 {
     tally t{};
