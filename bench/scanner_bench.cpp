@@ -48,10 +48,7 @@ std::vector<s2> realistic_window()
 void scan_once(const std::vector<s2>* table)
 {
     tally t{};
-    chk(table->data(), &t.int_functions, &t.curve_balance, &t.printf_calls, &t.scanf_calls,
-        &t.fputs_calls, &t.fgets_calls, &t.float_functions, &t.fscanf_calls, &t.curly_balance,
-        &t.long_balance, &t.float_declared, &t.int_declared, &t.char_declared, &t.puts_calls,
-        &t.gets_calls, &t.void_functions);
+    chk_tally(table->data(), &t);
     benchmark::DoNotOptimize(t);
 }
 

@@ -1,7 +1,8 @@
 // Does only what the line table's layout makes cfacts do at start-up:
 // stores the number of short lines given into a table like cfacts's and
-// reads the length of every entry of the window, as the scanner does. Its
-// start-up against /bin/true is the least that cfacts's could be.
+// reads the length of every entry of the window up to the first that no
+// line filled, as the scanner does. Its start-up against /bin/true is the
+// least that cfacts's could be.
 #include <cstdlib>
 #include <cstring>
 
@@ -18,7 +19,7 @@ int main(int argc, char** argv)
         table[i].length = 12;
     }
     int total = 0;
-    for (int i = 0; i < window_entries; ++i)
+    for (int i = 0; i < window_entries && (table[i].length != 0 || table[i].text[1] != '\0'); ++i)
         total += table[i].length;
     return total < 0;
 }

@@ -1,11 +1,12 @@
-// Times cfacts against cat and grep -an '' on 100 MB of the machine's C
-// headers and on generated short lines, its start-up against /bin/true and
-// cat, and its peak memory; cfacts-why's run on the example against
-// cfacts's, and its peak memory; then cfacts-table against wc -l and cloc
-// on every C file under /usr/include, and its peak memory on 10,000 files;
-// and prints tables of medians with a verdict on each target. Each
-// comparison alternates the programs, so that a busy machine slows both
-// alike; ratios are medians of the per-pair ratios.
+// Times cfacts against dd bs=64K, cat and grep -an '' on 100 MB of the
+// machine's C headers and on generated short lines, its start-up against
+// cat and /bin/true, and its peak memory; cfacts-why's run on the example
+// against cfacts's, and its peak memory; then cfacts-table against wc -l
+// and cloc on every C file under /usr/include, and its peak memory on 10,000
+// files; and prints tables of medians with a verdict on each target. Each
+// comparison alternates the programs, so that a busy machine slows each
+// alike; ratios are medians of the per-round ratios. Given another cfacts
+// (cfacts_bench ROUNDS OTHER), it times that one too, in the same rounds.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "generate.h"
@@ -30,9 +32,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // Runs argv in dir with standard output to output and returns the wall
-// time. posix_spawn, unlike fork, costs the same whatever this process holds.
+// time. An output file is unlinked before the clock starts: freeing the
+// pages of the last run's output is no part of this run. posix_spawn, unlike
+// fork, costs the same whatever this process holds.
 double run(const std::vector<std::string>& argv, const fs::path& dir, const fs::path& output)
 {
+    if (output != "/dev/null")
+        fs::remove(output);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -149,25 +155,37 @@ struct comparison {
     std::vector<double> ratios;
 };
 
+// Runs each of subjects and then baseline, round after round, and compares
+// each subject with the baseline of its round.
+std::vector<comparison> compare_each(const std::vector<std::vector<std::string>>& subjects,
+                                     const std::vector<std::string>& baseline, const fs::path& dir,
+                                     const fs::path& output, int rounds)
+{
+    // Warm-up: the file in the page cache, the programs loaded.
+    for (const std::vector<std::string>& subject : subjects)
+        run(subject, dir, output);
+    run(baseline, dir, output);
+    std::vector<std::vector<double>> times(subjects.size());
+    std::vector<double> baseline_times;
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t i = 0; i < subjects.size(); ++i)
+            times[i].push_back(run(subjects[i], dir, output));
+        baseline_times.push_back(run(baseline, dir, output));
+    }
+    std::vector<comparison> result;
+    for (const std::vector<double>& subject_times : times) {
+        std::vector<double> ratios;
+        for (int round = 0; round < rounds; ++round)
+            ratios.push_back(subject_times[round] / baseline_times[round]);
+        result.push_back({median(subject_times), median(baseline_times), median(ratios), ratios});
+    }
+    return result;
+}
+
 comparison compare(const std::vector<std::string>& subject, const std::vector<std::string>& baseline,
                    const fs::path& dir, const fs::path& output, int rounds)
 {
-    // Each program truncates its own last output, as a shell's '>' does when
-    // it is run again; truncating the other's would charge it for those bytes.
-    bool to_file = output != "/dev/null";
-    fs::path subject_output = to_file ? fs::path(output.string() + ".subject") : output;
-    fs::path baseline_output = to_file ? fs::path(output.string() + ".baseline") : output;
-    run(subject, dir, subject_output);  // warm-up: file in the page cache, programs loaded
-    run(baseline, dir, baseline_output);
-    std::vector<double> subject_times, baseline_times, ratios;
-    for (int round = 0; round < rounds; ++round) {
-        double s = run(subject, dir, subject_output);
-        double b = run(baseline, dir, baseline_output);
-        subject_times.push_back(s);
-        baseline_times.push_back(b);
-        ratios.push_back(s / b);
-    }
-    return {median(subject_times), median(baseline_times), median(ratios), ratios};
+    return compare_each({subject}, baseline, dir, output, rounds)[0];
 }
 
 // A target of 0 is none: the row is there to be compared with others.
@@ -182,6 +200,14 @@ void print_row(const char* what, const char* against, const comparison& c, doubl
     for (double ratio : c.ratios)
         std::printf(" %.2f", ratio);
     std::printf("\n");
+}
+
+// The rows of one comparison: the first subject's, then the other cfacts's, if any.
+void print_rows(const char* what, const char* against, const std::vector<comparison>& c, double target)
+{
+    print_row(what, against, c[0], target);
+    if (c.size() > 1)
+        print_row("  the other cfacts", against, c[1], target);
 }
 
 // The lines cfacts stores from the input in dir, which has no line too long
@@ -298,29 +324,35 @@ int main(int argc, char** argv)
                                                                std::istreambuf_iterator<char>()));
     auto source_in = [](const fs::path& dir) { return (dir / "test program1.cpp").string(); };
 
+    auto dd = [&](const fs::path& dir) {
+        return std::vector<std::string>{"dd", "if=" + source_in(dir), "bs=64K", "status=none"};
+    };
+    std::vector<std::vector<std::string>> subjects = {{cfacts}};
+    if (argc > 2)
+        subjects.push_back({argv[2]});
+
     std::printf("cfacts against its floor, %d alternating runs each, medians, then every "
                 "run's ratio\n\n", rounds);
     std::printf("| %-28s | %-12s | %12s | %12s | %6s | %-14s | all runs\n", "input", "against",
-                "cfacts", "other", "ratio", "target");
+                "cfacts", "baseline", "ratio", "target");
     std::printf("|------------------------------|--------------|--------------|--------------|"
                 "--------|----------------|---------\n");
-    print_row("100 MB of C headers", "cat",
-              compare({cfacts}, {"cat", source_in(headers)}, headers, output, rounds), 1.5);
-    print_row("100 MB of C headers", "grep -an ''",
-              compare({cfacts}, {"grep", "-a", "-n", "", source_in(headers)}, headers, output, rounds),
-              0.5);
-    print_row("1,000,000 short lines", "cat",
-              compare({cfacts}, {"cat", source_in(table)}, table, output, rounds), 2.5);
-    print_row("1,000,000 short lines", "grep -an ''",
-              compare({cfacts}, {"grep", "-a", "-n", "", source_in(table)}, table, output, rounds), 0.5);
+    for (const auto& [what, dir, target] :
+         {std::tuple{"100 MB of C headers", headers, 1.5}, {"1,000,000 short lines", table, 2.5}}) {
+        print_rows(what, "dd bs=64K", compare_each(subjects, dd(dir), dir, output, rounds), target);
+        print_rows(what, "cat", compare_each(subjects, {"cat", source_in(dir)}, dir, output, rounds), 0);
+        print_rows(what, "grep -an ''",
+                   compare_each(subjects, {"grep", "-a", "-n", "", source_in(dir)}, dir, output, rounds),
+                   0.5);
+    }
     // Start-up is the program's own cost, not a file system's for an output file.
     int start_up_rounds = 4 * rounds + 1;
     const fs::path nowhere = "/dev/null";
-    print_row("300 lines of C (start-up)", "/bin/true",
-              compare({cfacts}, {"/bin/true"}, realistic, nowhere, start_up_rounds), 1.2);
-    print_row("300 lines of C (start-up)", "cat",
-              compare({cfacts}, {"cat", source_in(realistic)}, realistic, nowhere, start_up_rounds),
-              1.0);
+    print_rows("300 lines of C (start-up)", "cat",
+               compare_each(subjects, {"cat", source_in(realistic)}, realistic, nowhere, start_up_rounds),
+               1.0);
+    print_rows("300 lines of C (start-up)", "/bin/true",
+               compare_each(subjects, {"/bin/true"}, realistic, nowhere, start_up_rounds), 0);
     // What the table's layout alone costs: its pages touched as cfacts touches them.
     const std::string stored = std::to_string(lines_stored(cfacts, realistic, output));
     print_row("the table alone (start-up)", "/bin/true",

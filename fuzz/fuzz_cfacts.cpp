@@ -87,6 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const int tally::*count : counts)
         check(t.*count >= 0, "counts are never negative");
 
+    // The window, line by line: the scan of the table may stop early, at
+    // the first entry no line filled, and must count no less for it.
+    tally by_line{};
+    by_line.lines = t.lines;
+    for (int i = 0; i < std::min(stored, window_entries); ++i)
+        chk_line(&table[i], &by_line);
+    check(std::memcmp(&t, &by_line, sizeof t) == 0, "the window's lines add up to its scan");
+
     fill_behind_ends(table, std::min(stored, window_entries));
     tally again{};
     again.lines = t.lines;

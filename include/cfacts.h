@@ -9,7 +9,8 @@ constexpr int table_entries = 1000;  // lines stored; later ones are counted and
 constexpr int text_size = 1000;      // bytes per stored line, its NUL included
 constexpr int window_entries = 500;  // entries the scanner examines
 
-// One stored line.
+// One stored line. An entry the reader filled is never both empty and NUL
+// behind its NUL, as an entry no line filled is.
 struct s2 {
     char text[text_size];
     int length;  // bytes of text before its NUL
@@ -59,7 +60,8 @@ struct piece_seen {
 using piece_watcher = void (*)(void* context, const piece_seen* piece);
 
 // A reader's blocks of input and of echo, for reading more than one file
-// at a time; over 128 KiB.
+// at a time; over 320 KiB, of which the echo's 260 are touched only by a
+// reading that echoes.
 struct line_reader;
 line_reader* make_line_reader();  // null when there is no memory for one
 void free_line_reader(line_reader* reader);
@@ -77,7 +79,8 @@ struct reading_end {
 reading_end read_source(line_reader* reader, std::FILE* in, std::FILE* echo, s2* table, int* lines,
                         piece_watcher watcher, void* context);
 
-// Adds what entries 0 to window_entries - 1 of table hold to the counters.
+// Adds what entries 0 to window_entries - 1 of table hold to the counters,
+// up to the first that no line filled.
 void chk(const s2* table, int* int_functions, int* curve_balance, int* printf_calls,
          int* scanf_calls, int* fputs_calls, int* fgets_calls, int* float_functions,
          int* fscanf_calls, int* curly_balance, int* long_balance, int* float_declared,

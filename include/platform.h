@@ -1,9 +1,11 @@
 // What the C library cannot tell portably: which file a stream is open on,
 // whether it is a terminal and whether it shows colours, how many cores the
-// process may use, and how to read and write bytes as they are.
+// process may use, and how to read and write bytes as they are and past a
+// stream's buffer.
 #ifndef CFACTS_PLATFORM_H
 #define CFACTS_PLATFORM_H
 
+#include <cstddef>
 #include <cstdio>
 
 // A regular file: two streams on the same file have equal device and index.
@@ -32,5 +34,10 @@ bool shows_colour(std::FILE* stream);
 // Has stream, open for reading, give its bytes as they are: standard input
 // is opened in text mode on some systems.
 void read_as_bytes(std::FILE* stream);
+
+// Writes size bytes of data to stream, straight to its file where the
+// system has one, after what the stream holds: one call, no copy into its
+// buffer. False when a write fails, with errno telling why.
+bool write_through(std::FILE* stream, const char* data, std::size_t size);
 
 #endif

@@ -1,7 +1,7 @@
-// The platform's side of file identity, terminals and cores; nothing else
-// in cfacts needs more than the C and C++ libraries. The system is asked
-// for the cores itself, so that the programs that use nothing else of the
-// C++ runtime need not load it.
+// The platform's side of file identity, terminals, cores and writes past a
+// stream's buffer; nothing else in cfacts needs more than the C and C++
+// libraries. The system is asked for the cores itself, so that the programs
+// that use nothing else of the C++ runtime need not load it.
 #include "platform.h"
 
 #ifdef _WIN32
@@ -69,6 +69,12 @@ bool shows_colour(std::FILE* stream)
 
 void read_as_bytes(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
 
+// The stream's text mode, when it has one, writes each "\n" as "\r\n": it writes.
+bool write_through(std::FILE* stream, const char* data, std::size_t size)
+{
+    return std::fwrite(data, 1, size, stream) == size;
+}
+
 #else
 
 #include <sys/stat.h>
@@ -77,6 +83,7 @@ void read_as_bytes(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
 #include <sched.h>
 #endif
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -130,5 +137,25 @@ bool shows_colour(std::FILE* stream)
 }
 
 void read_as_bytes(std::FILE*) {}
+
+bool write_through(std::FILE* stream, const char* data, std::size_t size)
+{
+    int descriptor = fileno(stream);
+    // A stream on no file of the system's, as one in memory.
+    if (descriptor < 0)
+        return std::fwrite(data, 1, size, stream) == size;
+    if (std::fflush(stream) != 0)
+        return false;
+    while (size > 0) {
+        ssize_t written = write(descriptor, data, size);
+        if (written < 0 && errno != EINTR)
+            return false;
+        if (written > 0) {
+            data += written;
+            size -= written;
+        }
+    }
+    return true;
+}
 
 #endif

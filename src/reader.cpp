@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,12 +17,23 @@ namespace {
 const char source_name[] = "test program1.cpp";
 constexpr std::size_t piece_limit = text_size - 1;
 constexpr std::size_t block_size = 1 << 16;
-constexpr std::size_t copy_step = 32;
+// The echo is handed on in larger pieces than a block is read in: each
+// write costs the system much whatever its size.
+constexpr std::size_t echo_size = 1 << 18;
+constexpr std::size_t copy_step = 16;
 // Reads ask for whole multiples of this, the usual size of a C library's
 // stream buffer: the library then reads straight into the block, without a
 // second call and a copy through its buffer for the part past a multiple.
+// The echo is handed on in whole multiples of it too, the size of a page:
+// a write that ends inside a page leaves the next one to finish it, which
+// the system takes measurably longer over.
 constexpr std::size_t io_unit = 4096;
+// The bytes one word of the map below tells of.
+constexpr std::size_t word_bytes = 64;
 static_assert(block_size > 2 * text_size, "a block must hold a piece and a carried-over rest");
+static_assert(block_size % word_bytes == 0, "the map's words cover the block");
+// Where no NUL or "//" was found; one more than it is no position either.
+constexpr std::size_t nowhere = SIZE_MAX - 1;
 
 void report(const char* what, int error)
 {
@@ -42,63 +54,68 @@ void report_write_error(int error)
 struct source {
     std::FILE* stream;
     bool by_line;       // read up to each '\n' only, so that no read waits for a whole block
-    char bytes[block_size + copy_step];
-    std::size_t begin;  // [begin, end) is read, translated and not yet cut
-    std::size_t end;
-    bool cr_held;       // bytes[end] is a CR whose follower is not read yet
     bool at_end;
     int error;          // errno of the read that failed, or 0
-    // The first NUL and the first "//" at or after begin, or end. Most lines
-    // hold neither, so each is searched for once per block, not per line.
-    std::size_t nul;
-    std::size_t comment;
+    std::size_t end;    // bytes [0, end) are read
+    // The map of the block: bit i of marks[w] is set when byte 64 w + i is
+    // one that ends a piece or its text, a '\n' or a NUL, or the first
+    // slash of a "//", and for the byte at end, so that a search stops
+    // there. One pass of wide compares over the block makes it; then the
+    // end of a line is a few instructions away, not a search. Two words
+    // more, as the reading looks ahead.
+    std::uint64_t marks[block_size / word_bytes + 3];
+    // Behind the data: room for the map's last word and whole-step copies.
+    char bytes[block_size + 2 * word_bytes];
 };
 
-std::size_t find_byte(const source* in, std::size_t from, char c)
+// The compiler's own vectors: it picks the instructions for them, or plain
+// ones on a machine that has none.
+using bytes16 = unsigned char __attribute__((vector_size(16)));
+using words2 = std::uint64_t __attribute__((vector_size(16)));
+
+// The marks of the 64 bytes at at, bit i for byte i. The sixteen-byte
+// compares give a byte of all ones for each marked byte; eight of those
+// words, each with its own bit kept, share one word in which bit k of byte
+// i stands for byte 8 k + i, and a transposition of that 8-by-8 matrix of
+// bits puts each in its place. No vector is handed to a function or back:
+// where the machine has no vector registers, how that is done has changed
+// between versions of g++, which warns of it.
+[[gnu::always_inline]] inline std::uint64_t marks_of(const char* at)
 {
-    const void* at = std::memchr(in->bytes + from, c, in->end - from);
-    return at ? static_cast<const char*>(at) - in->bytes : in->end;
+    const words2 bits[4] = {{0x0101010101010101, 0x0202020202020202},
+                            {0x0404040404040404, 0x0808080808080808},
+                            {0x1010101010101010, 0x2020202020202020},
+                            {0x4040404040404040, 0x8080808080808080}};
+    words2 x = {0, 0};
+    for (int k = 0; k < 4; ++k) {
+        bytes16 v, after;
+        std::memcpy(&v, at + 16 * k, sizeof v);
+        std::memcpy(&after, at + 16 * k + 1, sizeof after);
+        x |= (words2)((v == '\n') | (v == '\0') | ((v == '/') & (after == '/'))) & bits[k];
+    }
+    std::uint64_t m = x[0] | x[1];
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    // The first byte in memory is the highest: turned, it is the lowest, as
+    // on a little-endian machine.
+    m = __builtin_bswap64(m);
+#endif
+    std::uint64_t t = (m ^ (m >> 7)) & 0x00AA00AA00AA00AA;
+    m ^= t ^ (t << 7);
+    t = (m ^ (m >> 14)) & 0x0000CCCC0000CCCC;
+    m ^= t ^ (t << 14);
+    t = (m ^ (m >> 28)) & 0x00000000F0F0F0F0;
+    m ^= t ^ (t << 28);
+    return m;
 }
 
-std::size_t find_comment(const source* in, std::size_t from)
+void map_block(source* in)
 {
-    for (;;) {
-        std::size_t slash = find_byte(in, from, '/');
-        if (slash + 1 >= in->end)
-            return in->end;
-        if (in->bytes[slash + 1] == '/')
-            return slash;
-        from = slash + 1;
-    }
-}
-
-// Turns every CR LF in bytes[from, to) into LF, in place; a CR in the last
-// byte is held back until the next block shows what follows it.
-void translate_line_ends(source* in, std::size_t from, std::size_t to)
-{
-    char* read = in->bytes + from;
-    char* write = read;
-    char* const stop = in->bytes + to;
-    while (char* cr = static_cast<char*>(std::memchr(read, '\r', stop - read))) {
-        std::size_t plain = cr - read;
-        if (write != read)
-            std::memmove(write, read, plain);
-        write += plain;
-        if (cr + 1 == stop && !in->at_end) {
-            *write = '\r';
-            in->cr_held = true;
-            in->end = write - in->bytes;
-            return;
-        }
-        if (cr + 1 == stop || cr[1] != '\n')
-            *write++ = '\r';
-        read = cr + 1;
-    }
-    if (write != read)
-        std::memmove(write, read, stop - read);
-    write += stop - read;
-    in->cr_held = false;
-    in->end = write - in->bytes;
+    std::size_t words = in->end / word_bytes + 1;
+    for (std::size_t w = 0; w < words; ++w)
+        in->marks[w] = marks_of(in->bytes + w * word_bytes);
+    // What lies behind the data is not marked, the end itself is.
+    std::uint64_t last = std::uint64_t{1} << in->end % word_bytes;
+    in->marks[words - 1] = (in->marks[words - 1] & (last - 1)) | last;
 }
 
 // Up to and including the next '\n', as much as room allows.
@@ -114,51 +131,56 @@ std::size_t read_line(std::FILE* stream, char* to, std::size_t room)
     return got;
 }
 
-// Moves the uncut rest to the front of the block and reads more behind it.
-void refill(source* in)
+// Moves the bytes from start on to the front of the block, reads more
+// behind them and maps the block anew.
+void refill(source* in, std::size_t start)
 {
-    std::size_t rest = in->end - in->begin;
-    std::memmove(in->bytes, in->bytes + in->begin, rest + in->cr_held);
-    in->begin = 0;
-    in->end = rest;
-    std::size_t from = rest + in->cr_held;
-    std::size_t room = (block_size - from) / io_unit * io_unit;
-    std::size_t got = in->by_line ? read_line(in->stream, in->bytes + from, room)
-                                  : std::fread(in->bytes + from, 1, room, in->stream);
+    std::size_t rest = in->end - start;
+    std::memmove(in->bytes, in->bytes + start, rest);
+    std::size_t room = (block_size - rest) / io_unit * io_unit;
+    std::size_t got = in->by_line ? read_line(in->stream, in->bytes + rest, room)
+                                  : std::fread(in->bytes + rest, 1, room, in->stream);
     if (std::ferror(in->stream)) {
         in->error = errno;
         in->at_end = true;
     } else if (std::feof(in->stream)) {
         in->at_end = true;
     }
-    translate_line_ends(in, rest, from + got);
-    in->nul = find_byte(in, 0, '\0');
-    in->comment = find_comment(in, 0);
+    in->end = rest + got;
+    // Neither '\n' nor '/': the tests of the last byte look at it.
+    in->bytes[in->end] = '\0';
+    map_block(in);
 }
 
-// The next piece as fgets(text, 1000, stream) would take it: up to and
-// including a '\n', at most 999 bytes. Returns its length, 0 at the end;
-// the piece stays in place until the next call. After a failed read, as
-// with fgets, the bytes of an unfinished piece are lost.
-std::size_t next_piece(source* in, std::size_t* piece)
+// What became of a piece that no '\n' among the marks ends.
+enum piece_end { piece_taken, block_refilled, input_ended };
+
+// A piece from *start that no '\n' ends among the piece_limit bytes from
+// there, or none before the end of what is read: as fgets(text, 1000,
+// stream) takes it, with CR LF read as LF, one of piece_limit bytes, or the
+// rest of the input, ending before *stop, the next one beginning at *next;
+// or, after a refill, to be sought again from *start, now 0. After a failed
+// read, as with fgets, the bytes of an unfinished piece are lost.
+piece_end end_unmarked_piece(source* in, std::size_t* start, std::size_t* stop, std::size_t* next)
 {
-    for (;;) {
-        std::size_t available = in->end - in->begin;
-        const char* start = in->bytes + in->begin;
-        std::size_t span = available < piece_limit ? available : piece_limit;
-        const void* newline = std::memchr(start, '\n', span);
-        std::size_t length = 0;
-        if (newline)
-            length = static_cast<const char*>(newline) - start + 1;
-        else if (available >= piece_limit || (in->at_end && !in->error))
-            length = span;
-        if (length != 0 || in->at_end) {
-            *piece = in->begin;
-            in->begin += length;
-            return length;
-        }
-        refill(in);
+    std::size_t available = in->end - *start;
+    if (available > piece_limit) {
+        // A '\n' right behind the limit counts in it when a CR precedes it.
+        std::size_t limit = *start + piece_limit;
+        bool cr_lf = in->bytes[limit] == '\n' && in->bytes[limit - 1] == '\r';
+        if (cr_lf)
+            in->bytes[limit - 1] = '\n';
+        *stop = limit;
+        *next = limit + cr_lf;
+        return piece_taken;
     }
+    if (in->at_end) {
+        *stop = *next = in->end;
+        return available == piece_limit || (available > 0 && !in->error) ? piece_taken : input_ended;
+    }
+    refill(in, *start);
+    *start = 0;
+    return block_refilled;
 }
 
 // The second byte is checked even when it is fgets's NUL behind a one-byte piece.
@@ -174,51 +196,122 @@ piece_fate fate_of(const char* piece, std::size_t length)
     return piece_accepted;
 }
 
+// Tells watcher, when there is one, of a piece.
+void tell(piece_watcher watcher, void* context, piece_fate fate, const char* piece, std::size_t length,
+          int line)
+{
+    if (!watcher)
+        return;
+    piece_seen seen = {fate, piece, length, line};
+    watcher(context, &seen);
+}
+
 struct echo {
     std::FILE* stream;
     bool by_line;  // a terminal: each line is shown as soon as it is read
-    // Past this many bytes the echo is handed on: a block less the longest
-    // line, so that the next one fits, or 0 on a terminal.
-    std::size_t limit;
     int error;     // errno of the write that failed, or 0
-    std::size_t used;
-    // The number of the last line echoed and its '-', counted up in decimal
-    // digit by digit: cheaper than formatting every number anew.
-    char number[16];
-    std::size_t digits;
-    char bytes[block_size];  // last, so that AddressSanitizer sees any write past it
+    // Room for a block and for the longest line behind it, written in whole steps.
+    char bytes[echo_size + 16 + text_size + 2 * word_bytes];
 };
 
-void count_up(echo* out)
+// The number of the last line echoed and its '-', counted up in decimal,
+// cheaper than formatting every number anew. Its last two digits are a
+// count of their own, written over their places in text from a table: text
+// changes every hundredth line only, and nothing read at once after a
+// store keeps a line waiting for the one before, nor does a branch taken
+// every tenth line mispredict.
+struct line_number {
+    bytes16 text;
+    std::size_t digits;
+    // Where the last two digits go; under 100, where the text will go behind
+    // the '-', as text holds all the digits.
+    std::size_t pair_at;
+    unsigned low;   // the last two digits as a number
+    unsigned wrap;  // where low makes text change: 100, or 1 under 100
+};
+
+// "00", "01", ... "99".
+struct digit_pairs {
+    char pairs[200];
+};
+constexpr digit_pairs make_digit_pairs()
 {
-    std::size_t at = out->digits;
-    while (at > 0 && out->number[at - 1] == '9')
-        out->number[--at] = '0';
-    if (at > 0) {
-        ++out->number[at - 1];
-        return;
+    digit_pairs d{};
+    for (int n = 0; n < 100; ++n) {
+        d.pairs[2 * n] = static_cast<char>('0' + n / 10);
+        d.pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
     }
-    std::memmove(out->number + 1, out->number, out->digits);
-    out->number[0] = '1';
-    out->number[++out->digits] = '-';
+    return d;
+}
+constexpr digit_pairs two_digits = make_digit_pairs();
+
+line_number number_of(const char* text, std::size_t digits)
+{
+    line_number number;
+    std::memcpy(&number.text, text, sizeof number.text);
+    number.digits = digits;
+    bool small = digits < 3;
+    number.pair_at = small ? digits + 1 : digits - 2;
+    number.low = small ? 0 : (text[digits - 2] - '0') * 10 + (text[digits - 1] - '0');
+    number.wrap = small ? 1 : 100;
+    return number;
 }
 
-// Hands the echo so far to the stream; false, with the reason kept, when
-// the stream fails.
-bool written(echo* out)
+// The number after one whose text must change for it: one that ends in
+// "99", or any under 100. From a copy of its text: given no address of the
+// number's, the compiler can keep that in registers.
+[[gnu::noinline]] line_number carried(char* text, std::size_t digits, bool small)
 {
-    std::size_t used = out->used;
-    out->used = 0;
-    if (std::fwrite(out->bytes, 1, used, out->stream) == used)
+    // Under 100 text holds every digit; past it, the last two are now "00"
+    // and what comes before them counts on.
+    std::size_t at = small ? digits : digits - 2;
+    if (!small)
+        text[at] = text[at + 1] = '0';
+    while (at > 0 && text[at - 1] == '9')
+        text[--at] = '0';
+    if (at > 0) {
+        ++text[at - 1];
+    } else {
+        std::memmove(text + 1, text, digits);
+        text[0] = '1';
+        ++digits;
+    }
+    text[digits] = '-';
+    return number_of(text, digits);
+}
+
+// One more.
+[[gnu::always_inline]] inline void count_up(line_number* number)
+{
+    if (++number->low == number->wrap) {
+        char text[16];
+        std::memcpy(text, &number->text, sizeof text);
+        *number = carried(text, number->digits, number->wrap == 1);
+    }
+}
+
+// Writes the number and its '-' at to; returns where they end.
+[[gnu::always_inline]] inline char* put_number(char* to, const line_number* number)
+{
+    std::memcpy(to, &number->text, sizeof number->text);  // all of it: a fixed size copies fastest
+    std::memcpy(to + number->pair_at, two_digits.pairs + 2 * number->low, 2);
+    return to + number->digits + 1;
+}
+
+// Hands used bytes of the echo to the stream; false, with the reason kept,
+// when the stream fails.
+bool written(echo* out, std::size_t used)
+{
+    if (write_through(out->stream, out->bytes, used))
         return true;
     out->error = errno;
     return false;
 }
 
 // The same, and through the stream's own buffer.
-bool flushed(echo* out)
+bool flushed(echo* out, std::size_t used)
 {
-    if (!written(out))
+    if (!written(out, used))
         return false;
     if (std::fflush(out->stream) == 0)
         return true;
@@ -226,32 +319,115 @@ bool flushed(echo* out)
     return false;
 }
 
-// Writes what printf("%d", number) then printf("-%s", text) would, for the
-// number of the next line; false, with the reason kept, when a write fails.
-bool write_echo(echo* out, const char* text, std::size_t length, bool cut)
-{
-    count_up(out);
-    char* at = out->bytes + out->used;
-    std::memcpy(at, out->number, sizeof out->number);  // all of it: a fixed size copies fastest
-    at += out->digits + 1;
-    // In whole steps of 32 bytes, which both buffers leave room for: a copy
-    // of fixed size takes a few instructions, a call of memcpy many.
-    for (std::size_t copied = 0; copied < length; copied += copy_step)
-        std::memcpy(at + copied, text + copied, copy_step);
-    at += length;
-    if (cut)
-        *at++ = '\n';
-    out->used = at - out->bytes;
-    return out->used <= out->limit || (out->by_line ? flushed(out) : written(out));
-}
-
+// An entry whose text is empty, from a piece that begins with a NUL, keeps
+// a byte other than NUL behind its NUL: the scanner stops at the first entry
+// that has neither, which no line filled.
 void store(s2* entry, const char* text, std::size_t length, bool cut)
 {
     std::memcpy(entry->text, text, length);
     if (cut)
         entry->text[length++] = '\n';
     entry->text[length] = '\0';
+    if (length == 0)
+        entry->text[1] = '\n';
     entry->length = static_cast<int>(length);
+}
+
+// The marks not yet passed: those of word marks[k] in word, and the next
+// word's.
+struct map_cursor {
+    std::size_t k;
+    std::uint64_t word;
+    std::uint64_t after;
+};
+
+map_cursor cursor_at(const source* in, std::size_t from)
+{
+    std::size_t k = from / word_bytes;
+    return {k, in->marks[k] & (~std::uint64_t{0} << from % word_bytes), in->marks[k + 1]};
+}
+
+// The first mark not yet passed. Lines end in the word of the last one or
+// in the next about as often: a branch on which would be mispredicted for
+// many lines, a choice by arithmetic is not.
+[[gnu::always_inline]] inline std::size_t next_mark(const source* in, map_cursor* at)
+{
+    std::uint64_t later = in->marks[at->k + 2];
+    std::uint64_t keep = 0 - static_cast<std::uint64_t>(at->word != 0);
+    at->k += at->word == 0;
+    at->word = (at->word & keep) | (at->after & ~keep);
+    at->after = (at->after & keep) | (later & ~keep);
+    while (at->word == 0) {
+        at->word = at->after;
+        at->after = in->marks[++at->k + 1];
+    }
+    return at->k * word_bytes + __builtin_ctzll(at->word);
+}
+
+[[gnu::always_inline]] inline void pass_mark(map_cursor* at)
+{
+    at->word &= at->word - 1;
+}
+
+// What the echo has come to: kept apart from the buffers, so that no store
+// into them can be taken to change it.
+struct echo_state {
+    int count;          // lines accepted
+    std::size_t used;   // bytes of the echo not yet handed on
+    std::size_t limit;  // past this many they are, at once on a terminal
+    line_number number;
+};
+
+// Counts, stores and echoes an accepted piece, kept bytes of text and a
+// '\n' if a "//" was cut, and tells watcher; inlined twice, once for plain
+// lines with cut false, the test of it gone. False when reading must end:
+// with out->error set when a write failed, else because no more lines can
+// be counted.
+[[gnu::always_inline]] inline bool accept(echo* out, echo_state* state, s2* table, const char* piece,
+                                          std::size_t length, std::size_t kept, bool cut,
+                                          piece_watcher watcher, void* context)
+{
+    if (state->count == INT_MAX)
+        return false;
+    ++state->count;
+    if (state->count <= table_entries)
+        store(&table[state->count - 1], piece, kept, cut);
+    if (out->stream) {
+        line_number* number = &state->number;
+        count_up(number);
+        char* to = put_number(out->bytes + state->used, number);
+        // In whole steps, which both buffers leave room for: a copy of fixed
+        // size takes a few instructions, a call of memcpy many. Copies of 48
+        // bytes from the start and to the end cover the text of lines of up
+        // to 96 bytes, nearly all, without a branch on the length; steps of
+        // 16 fill what lies between in longer ones.
+        constexpr std::size_t span = 3 * copy_step;
+        std::memcpy(to, piece, span);
+        for (std::size_t copied = span; copied + span < kept; copied += copy_step)
+            std::memcpy(to + copied, piece + copied, copy_step);
+        std::size_t tail = std::max(kept, span) - span;
+        std::memcpy(to + tail, piece + tail, span);
+        to += kept;
+        if (cut)
+            *to++ = '\n';
+        state->used = to - out->bytes;
+        if (state->used > state->limit) {
+            if (out->by_line) {
+                if (!flushed(out, state->used))
+                    return false;
+                state->used = 0;
+            } else {
+                // The rest waits at the front for the next write.
+                std::size_t whole = state->used / io_unit * io_unit;
+                if (!written(out, whole))
+                    return false;
+                std::memmove(out->bytes, out->bytes + whole, state->used - whole);
+                state->used -= whole;
+            }
+        }
+    }
+    tell(watcher, context, piece_accepted, piece, length, state->count);
+    return true;
 }
 
 }  // namespace
@@ -277,55 +453,97 @@ reading_end read_source(line_reader* reader, std::FILE* in_stream, std::FILE* ec
     bool by_line = echo_stream && is_terminal(echo_stream);
     in.stream = in_stream;
     in.by_line = by_line;
-    in.begin = in.end = 0;
-    in.cr_held = in.at_end = false;
+    in.at_end = false;
     in.error = 0;
-    in.nul = in.comment = 0;
+    in.end = 0;
+    in.bytes[0] = '\0';
+    map_block(&in);
     out.stream = echo_stream;
     out.by_line = by_line;
-    out.limit = by_line ? 0 : block_size - (sizeof out.number + piece_limit + 1 + copy_step);
     out.error = 0;
-    out.used = 0;
-    out.digits = std::snprintf(out.number, sizeof out.number, "%d", *lines);
-    out.number[out.digits] = '-';
+    char first_number[16] = {};
+    int digits = std::snprintf(first_number, sizeof first_number, "%d", *lines);
+    first_number[digits] = '-';
+    echo_state state = {*lines, 0, by_line ? 0 : echo_size, number_of(first_number, digits)};
 
-    std::size_t start;
-    while (std::size_t length = next_piece(&in, &start)) {
+    std::size_t start = 0;
+    map_cursor at = cursor_at(&in, 0);
+    for (;;) {
+        std::size_t e = next_mark(&in, &at);
         const char* piece = in.bytes + start;
-        piece_fate fate = fate_of(piece, length);
-        if (fate != piece_accepted) {
-            if (watcher) {
-                piece_seen seen = {fate, piece, length, 0};
-                watcher(context, &seen);
+        if (in.bytes[e] == '\n' && e - start < piece_limit) {
+            // A plain line: its first mark is its '\n', within the limit.
+            pass_mark(&at);
+            // A CR right before the '\n' is read as that '\n' itself; at the
+            // start of a piece the '\n' itself is looked at again.
+            std::size_t length = e + 1 - start;
+            if (in.bytes[e - (e > start)] == '\r') {
+                in.bytes[e - 1] = '\n';
+                --length;
+            }
+            start = e + 1;
+            // Its second byte is there unless it is empty, and it cannot
+            // begin with "//", a mark before the '\n'.
+            if ((piece[0] != '\n') & (piece[1] != ' ')) {
+                if (!accept(&out, &state, table, piece, length, length, false, watcher, context)) {
+                    in.error = out.error ? in.error : EOVERFLOW;
+                    break;
+                }
+            } else if (watcher) {
+                tell(watcher, context, fate_of(piece, length), piece, length, 0);
             }
             continue;
         }
-        if (*lines == INT_MAX) {
-            in.error = EOVERFLOW;
-            break;
+        // NULs and "//" on the way to the line's end are noted as it is
+        // sought, as far as the limit or the end of what is read.
+        std::size_t stop, next, nul = nowhere, comment = nowhere;
+        while (e < in.end && e - start < piece_limit && in.bytes[e] != '\n') {
+            if (in.bytes[e] == '\0')
+                nul = std::min(nul, e);
+            else
+                comment = std::min(comment, e);
+            pass_mark(&at);
+            e = next_mark(&in, &at);
         }
-        ++*lines;
-        // Like strlen on fgets's buffer, everything from a NUL byte on is gone.
-        if (in.nul < start)
-            in.nul = find_byte(&in, start, '\0');
-        std::size_t text_end = std::min(start + length, in.nul);
-        // A "//" cuts only when both slashes lie in the text.
-        if (in.comment < start)
-            in.comment = find_comment(&in, start);
-        bool cut = in.comment + 1 < text_end;
-        std::size_t kept = (cut ? in.comment : text_end) - start;
-        if (*lines <= table_entries)
-            store(&table[*lines - 1], piece, kept, cut);
-        if (echo_stream && !write_echo(&out, piece, kept, cut))
-            return {0, out.error};
-        if (watcher) {
-            piece_seen seen = {piece_accepted, piece, length, *lines};
-            watcher(context, &seen);
+        if (e < in.end && e - start < piece_limit) {
+            pass_mark(&at);
+            // A CR right before the '\n' is read as that '\n' itself.
+            bool cr = e > start && in.bytes[e - 1] == '\r';
+            in.bytes[e - cr] = '\n';
+            stop = e + 1 - cr;
+            next = e + 1;
+        } else {
+            piece_end end = end_unmarked_piece(&in, &start, &stop, &next);
+            if (end == input_ended)
+                break;
+            at = cursor_at(&in, end == block_refilled ? start : next);
+            if (end == block_refilled)
+                continue;
         }
+        piece = in.bytes + start;
+        std::size_t length = stop - start;
+        piece_fate fate = fate_of(piece, length);
+        if (fate == piece_accepted) {
+            // Like strlen on fgets's buffer, everything from a NUL byte on is
+            // gone; a "//" cuts only when both slashes lie in the text.
+            std::size_t text_end = std::min(stop, nul);
+            bool cut = comment + 1 < text_end;
+            if (!accept(&out, &state, table, piece, length, (cut ? comment : text_end) - start, cut,
+                        watcher, context)) {
+                in.error = out.error ? in.error : EOVERFLOW;
+                break;
+            }
+        } else {
+            tell(watcher, context, fate, piece, length, 0);
+        }
+        start = next;
     }
+    *lines = state.count;
+    if (out.error)
+        return {0, out.error};
     // What was read before the input failed is still echoed, as a loop of
     // fgets would.
-    if (echo_stream && !flushed(&out))
+    if (echo_stream && !flushed(&out, state.used))
         return {in.error, out.error};
     return {in.error, 0};
 }

@@ -113,7 +113,15 @@ template <bool watched, int entries>
           int* int_declared, int* char_declared, int* puts_calls, int* gets_calls,
           int* void_functions)
 {
-    for (int i = 0; i < entries; ++i) {
+    // The reader fills the table from its start and leaves no entry it
+    // filled both empty and NUL behind its NUL: the entries from the first
+    // such one on are those no line filled, empty, and are not looked at,
+    // nor are their pages touched.
+    int filled = 0;
+    while (filled < entries && (table[filled].length != 0 || table[filled].text[1] != '\0'))
+        ++filled;
+
+    for (int i = 0; i < filled; ++i) {
         const s2& line = table[i];
         int parenthesis = -1;  // looked up at the first "void " or "float "
         for (int j = 0; j < line.length; ++j) {
@@ -165,7 +173,7 @@ template <bool watched, int entries>
 
     // Function definitions by "int ": the first '(' after each one reached.
     // This walk does not stop at ';' and skips no declarations.
-    for (int i = 0; i < entries; ++i) {
+    for (int i = 0; i < filled; ++i) {
         const s2& line = table[i];
         for (int j = find(line, 0, 'i'); j < line.length; j = find(line, j + 1, 'i')) {
             if (!matches(line, j, "int "))

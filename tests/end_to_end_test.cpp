@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +217,17 @@ TEST_F(end_to_end, random_bytes)
     EXPECT_EQ(r.status, 0);
 }
 
+// The line whose text a NUL empties is stored, and the scan goes on past it.
+TEST_F(end_to_end, lines_after_one_that_begins_with_a_nul_are_scanned)
+{
+    write_source(std::string("\0x\n{\n", 5));
+    outcome r = run();
+    std::string report = replaced(empty_report_of_lines(2), "curly brackets are perfectly closed",
+                                  "1 clossing curly bracket is missing ");
+    EXPECT_EQ(r.out, "1-2-{\n" + report);
+    EXPECT_EQ(r.status, 0);
+}
+
 TEST_F(end_to_end, line_of_100000_characters_in_pieces_of_999)
 {
     write_source(std::string(100000, 'a') + "\n");
@@ -403,6 +416,40 @@ TEST_F(failing_read, and_a_failing_write_each_give_their_own_reason)
     EXPECT_EQ(r.status, 1);
 }
 
+// Runs that strace watches.
+class traced_run : public end_to_end {
+protected:
+    void SetUp() override
+    {
+        end_to_end::SetUp();
+        if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "strace cannot trace here";
+    }
+};
+
+// The echo is handed on in whole pages, so that no write ends inside one
+// for the next to finish; only the echo's last and the report may not.
+TEST_F(traced_run, writes_the_echo_in_whole_pages)
+{
+    numbered_lines lines = repeated("int i; /* a line of some length */\n", 20000);
+    write_source(lines.source);
+    outcome r = run_script("ASAN_OPTIONS=detect_leaks=0 strace -o writes -e trace=write -e signal=none "
+                           "\"$cfacts\"");
+    EXPECT_EQ(r.out.substr(0, lines.echo.size()), lines.echo);
+    EXPECT_EQ(r.status, 0);
+    std::ifstream traced(dir / "writes");
+    std::vector<long> sizes;
+    const std::regex write_to_output(R"(^write\(1, .*, (\d+)\) += \d+$)");
+    for (std::string line; std::getline(traced, line);) {
+        std::smatch size;
+        if (std::regex_match(line, size, write_to_output))
+            sizes.push_back(std::stol(size[1]));
+    }
+    ASSERT_GE(sizes.size(), 4u);
+    for (std::size_t i = 0; i + 2 < sizes.size(); ++i)
+        EXPECT_EQ(sizes[i] % 4096, 0) << "write " << i << " of " << sizes[i] << " bytes";
+}
+
 TEST_F(end_to_end, runs_on_a_small_stack)
 {
     write_source(fixture("small_program.c"));
@@ -479,6 +526,8 @@ SKIPPED_ON_WINDOWS(end_to_end, endless_input_stops_at_the_first_failed_write, "t
 SKIPPED_ON_WINDOWS(end_to_end, a_closed_pipe_ends_the_run_by_its_signal, "there is no SIGPIPE")
 SKIPPED_ON_WINDOWS(failing_read, echoes_the_complete_lines_read_before_it, "strace is Linux's")
 SKIPPED_ON_WINDOWS(failing_read, and_a_failing_write_each_give_their_own_reason, "strace is Linux's")
+using traced_run = end_to_end;
+SKIPPED_ON_WINDOWS(traced_run, writes_the_echo_in_whole_pages, "strace is Linux's")
 SKIPPED_ON_WINDOWS(end_to_end, runs_on_a_small_stack, "cmd.exe has no ulimit")
 SKIPPED_ON_WINDOWS(end_to_end, a_terminal_sees_each_line_as_it_is_read, "there are no pseudo-terminals or FIFOs")
 SKIPPED_ON_WINDOWS(end_to_end, closed_output_is_an_error, "cmd.exe cannot close standard output")

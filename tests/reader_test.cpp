@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -209,6 +210,20 @@ TEST(reader, echo_numbers_follow_the_count_handed_over)
     EXPECT_EQ(r.lines, 101);
 }
 
+// Each line's number is counted on from the last digit by digit: across
+// every kind of carry, and up to the largest int.
+TEST(reader, numbers_count_on_across_carries)
+{
+    for (int from : {0, 8, 9, 18, 97, 98, 99, 108, 189, 998, 999, 9999, 99998, 1999999998, INT_MAX - 3}) {
+        SCOPED_TRACE(from);
+        std::vector<s2> table = empty_table();
+        reading r = read_all("a\nb\n  dropped\nc\n", table.data(), from);
+        EXPECT_EQ(r.echo, std::to_string(from + 1) + "-a\n" + std::to_string(from + 2) + "-b\n" +
+                              std::to_string(from + 3) + "-c\n");
+        EXPECT_EQ(r.lines, from + 3);
+    }
+}
+
 // Lines of 100 bytes up to the first block boundary, so that what follows
 // straddles it; the expected echo follows from the rules line by line.
 std::string filler(std::size_t bytes, std::string* echo, int* lines)
@@ -358,6 +373,131 @@ TEST(reader, past_the_table_over_several_blocks)
     for (int i = 0; i < table_entries; ++i)
         ASSERT_EQ(table[i].text, expected.stored[i]) << "entry " << i;
     expect_guard_untouched(table);
+}
+
+// Reads input and holds the echo, the count and every stored entry to a
+// plain fgets reading of the same bytes; at the first difference it says
+// where.
+void expect_read_as_fgets(const std::string& input)
+{
+    std::vector<s2> table = guarded_table();
+    reading r = read_all(input, table.data());
+    model_result expected = read_with_fgets(input);
+    std::size_t same = std::mismatch(r.echo.begin(), r.echo.begin() + std::min(r.echo.size(), expected.echo.size()),
+                                     expected.echo.begin()).first - r.echo.begin();
+    ASSERT_EQ(r.echo, expected.echo) << "the echo differs from byte " << same << " on: "
+                                     << expected.echo.substr(same >= 40 ? same - 40 : 0, 80);
+    ASSERT_EQ(r.lines, expected.lines);
+    for (std::size_t i = 0; i < expected.stored.size(); ++i) {
+        ASSERT_EQ(table[i].text, expected.stored[i]) << "entry " << i;
+        ASSERT_EQ(table[i].length, static_cast<int>(expected.stored[i].size())) << "entry " << i;
+    }
+    expect_guard_untouched(table);
+}
+
+// The reader maps each block in words of 64 bytes: what it decides on, a
+// line's end, a slash, a NUL, a CR, has its own place in a word. Each of
+// these is put at every place of two words, each time on a line of its own
+// that ends at a multiple of 128 bytes, in the first block and across the
+// end of the first block, behind which the rest of a line moves to the front.
+const std::string word_marks[] = {
+    "\n", "\n\n", "/", "//", "///", "/\n", "x//y", std::string("\0", 1), std::string("\0//", 3),
+    std::string("//\0", 3), std::string("/\0/", 3), "\r", "\r\n", "\r\r\n", "\r/", " ", "/ ",
+};
+
+std::string every_place_of_two_words(const std::string& mark)
+{
+    std::string text;
+    for (std::size_t at = 0; at < 128; ++at) {
+        std::string line = repeat('a', at) + mark;
+        line += repeat('b', (128 - (line.size() + 1) % 128) % 128) + "\n";
+        text += line;
+    }
+    return text;
+}
+
+TEST(reader, marks_at_every_place_of_a_word_of_the_map)
+{
+    // Lines of 64 bytes up to 8192 bytes before the end of the first block.
+    std::string to_near_the_end;
+    while (to_near_the_end.size() < block - 8192)
+        to_near_the_end += repeat('f', 63) + "\n";
+    for (const std::string& mark : word_marks) {
+        SCOPED_TRACE(testing::PrintToString(mark));
+        std::string marks = every_place_of_two_words(mark);
+        expect_read_as_fgets(marks);
+        expect_read_as_fgets(to_near_the_end + marks + marks);
+    }
+}
+
+// Lines about as long as a piece, ending in what the reader decides on at
+// the limit of 999 bytes, each beginning at several places of a word.
+TEST(reader, marks_at_the_piece_limit_at_places_of_a_word)
+{
+    const std::string endings[] = {
+        "\n", "\r\n", "\r\r\n", "//\n", "/\n", std::string("\0\n", 2), "\r", " \n", "x",
+    };
+    std::string input;
+    for (std::size_t length = 996; length <= 1000; ++length)
+        for (const std::string& ending : endings)
+            for (std::size_t place : {0, 1, 31, 62, 63}) {
+                // A line of its own brings the next to the place.
+                input += repeat('p', (place + 64 - (input.size() + 1) % 64) % 64) + "\n";
+                input += repeat('a', length) + ending + "z\n";
+            }
+    expect_read_as_fgets(input);
+}
+
+// The read calls this process has made, where the system counts them. What
+// a read of the C library's costs in them is known for glibc's.
+bool read_calls(unsigned long long* count)
+{
+#ifdef __GLIBC__
+    std::FILE* io = std::fopen("/proc/self/io", "r");
+    if (!io)
+        return false;
+    char name[32];
+    unsigned long long value;
+    bool found = false;
+    while (std::fscanf(io, "%31s %llu", name, &value) == 2)
+        if (std::strcmp(name, "syscr:") == 0) {
+            *count = value;
+            found = true;
+        }
+    std::fclose(io);
+    return found;
+#else
+    (void)count;
+    return false;
+#endif
+}
+
+// The reader asks for whole multiples of 4096 bytes, the size of the C
+// library's buffer for a file: the library reads them straight into the
+// block, one call each. Asked for any other size it would read the rest
+// through its buffer, a second call for every block.
+TEST(reader, reads_each_block_in_one_call)
+{
+    std::string input;
+    // Lines that end anywhere, so that a rest of a block moves to its front.
+    for (int i = 0; input.size() < 5 * block; ++i)
+        input += repeat('r', i % 131) + "\n";
+    std::FILE* in = stream_of(input);
+    std::FILE* out = empty_stream();
+    std::vector<s2> table = empty_table();
+    int lines = 0;
+    unsigned long long before = 0, after = 0;
+    if (!read_calls(&before))
+        GTEST_SKIP() << "no count of read calls here, or not of glibc's";
+    read_lines(in, out, table.data(), &lines);
+    ASSERT_TRUE(read_calls(&after));
+    std::fclose(in);
+    EXPECT_EQ(text_of(out), read_with_fgets(input).echo);
+    // A block of 64 KiB, then blocks of at least 60 KiB behind the rest of
+    // a line; the read that finds the end, and the two that counted the
+    // calls before.
+    std::size_t blocks = 1 + (input.size() - block + block - 4096 - 1) / (block - 4096);
+    EXPECT_LE(after - before, blocks + 1 + 2);
 }
 
 // Random text dense in what the reader decides on, with line lengths around

@@ -9,6 +9,8 @@
 
 namespace {
 
+// chk itself, not chk_tally, so that the order of its parameters is held
+// to the counters each test names.
 tally scan(const std::vector<s2>& table)
 {
     tally t{};
@@ -127,6 +129,28 @@ TEST(scanner, the_last_line_examined_counts_in_both_passes)
     lines[window_entries - 1] = "x\n";
     lines[window_entries] = "int f(\n";
     EXPECT_EQ(tally_text(scan(lines)), "");
+}
+
+// The reader fills the table from its start, and no entry it filled is both
+// empty and NUL behind its NUL: the first entry that is marks the end.
+TEST(scanner, stops_at_the_first_entry_no_line_filled)
+{
+    std::vector<s2> table(table_entries, s2{});
+    std::memcpy(table[0].text, "{\n", 3);
+    table[0].length = 2;
+    std::memcpy(table[2].text, "{\n", 3);
+    table[2].length = 2;
+    EXPECT_EQ(tally_text(scan(table)), "curly_balance=1");
+}
+
+// A line that begins with a NUL leaves an empty text, and a byte behind it.
+TEST(scanner, goes_on_past_an_entry_filled_with_an_empty_text)
+{
+    std::vector<s2> table(table_entries, s2{});
+    std::memcpy(table[0].text, "\0\n", 3);
+    std::memcpy(table[1].text, "{\n", 3);
+    table[1].length = 2;
+    EXPECT_EQ(tally_text(scan(table)), "curly_balance=1");
 }
 
 // Whatever lies behind a line's NUL is never matched.

@@ -57,15 +57,21 @@ export async function launch(driver_program, capabilities, env = process.env)
             throw new Error(`${method} ${where}: ${value.error}: ${value.message}${words()}`);
         return value;
     };
-    await until(() => {
-        if (ended())
-            throw new Error(`the WebDriver ended as it started${words()}`);
-        return call('GET', '/status').then(() => true, () => false);
-    }, 'the WebDriver to start', 30000);
-    const {sessionId} = await call('POST', '/session', {capabilities: {alwaysMatch: capabilities}});
-    const session = (where, method = 'POST', body = {}) =>
-        call(method, `/session/${sessionId}${where}`, method === 'POST' ? body : undefined);
-    await session('/timeouts', 'POST', {script: 600000, pageLoad: 120000});
+    let session;
+    try {
+        await until(() => {
+            if (ended())
+                throw new Error(`the WebDriver ended as it started${words()}`);
+            return call('GET', '/status').then(() => true, () => false);
+        }, 'the WebDriver to start', 30000);
+        const {sessionId} = await call('POST', '/session', {capabilities: {alwaysMatch: capabilities}});
+        session = (where, method = 'POST', body = {}) =>
+            call(method, `/session/${sessionId}${where}`, method === 'POST' ? body : undefined);
+        await session('/timeouts', 'POST', {script: 600000, pageLoad: 120000});
+    } catch (error) {
+        driver.kill();
+        throw error;
+    }
     return {
         newContext: async ({viewport} = {}) => new_context(session, await session('/window', 'GET'), viewport),
         async close() {
