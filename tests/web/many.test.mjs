@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import {downloaded, engine, engine_name, native_output, page, page_test, page_url} from './support.mjs';
+import {downloaded, drop_folder, engine, engine_name, native_output, page, page_test, page_url} from './support.mjs';
 
 // Only Chromium's driver chooses a folder; elsewhere the class's files are
 // chosen together, named without their folders, and the one left out by
@@ -288,11 +288,7 @@ page_test('taking every file takes the one left out too', {skip: by_folder ? fal
 page_test('a folder dropped on the page gives one row a file, in name order, and says what the browser left out', {skip: by_folder ? false : 'only Chromium\'s driver drops a folder'}, async () => {
     const root = make_class();
     fs.writeFileSync(path.join(root, gone), 'int a;\n');
-    const session = await page.context().newCDPSession(page);
-    const data = {items: [], files: [root], dragOperationsMask: 1};
-    for (const type of ['dragEnter', 'dragOver', 'drop'])
-        await session.send('Input.dispatchDragEvent', {type, x: 100, y: 100, data});
-    await session.detach();
+    await drop_folder(root);
     await page.locator('#many-note', {hasText: 'taken'}).waitFor();
     assert.equal(await page.textContent('#many-note'),
                  '5 files taken; 1 file in the folder left out, as their names do not end in .c, .h, .cpp, .cc, .cxx or .hpp.' +

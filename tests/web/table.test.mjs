@@ -11,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import {engine, engine_name, native_output, page, page_test, page_url} from './support.mjs';
+import {drop_folder, engine, engine_name, native_output, page, page_test, page_url} from './support.mjs';
 
 const chromium_only = engine_name === 'chromium' ? false : 'only Chromium\'s driver chooses a folder, drops one and prints';
 
@@ -215,11 +215,7 @@ page_test('a folder chosen is listed in name order, folder by folder, its hidden
 page_test('a folder dropped leaves its hidden files out as one chosen does', {skip: chromium_only}, async () => {
     const root = folder_of(class_files);
     await page.goto(page_url);
-    const session = await page.context().newCDPSession(page);
-    const data = {items: [], files: [root], dragOperationsMask: 1};
-    for (const type of ['dragEnter', 'dragOver', 'drop'])
-        await session.send('Input.dispatchDragEvent', {type, x: 100, y: 100, data});
-    await session.detach();
+    await drop_folder(root);
     await page.locator('#many-note', {hasText: 'taken'}).waitFor();
     assert.ok((await page.textContent('#many-note')).startsWith(hidden_note), await page.textContent('#many-note'));
     await page.click('#many-check');
@@ -303,7 +299,10 @@ const summed = [
     ['e.c', 'int e;\n'],
 ];
 
-page_test('the class is summed up in a line, each count showing only its files when chosen', async () => {
+// The files above chosen, e.c taken away before they are checked, and
+// checked.
+async function check_summed()
+{
     const root = folder_of(summed);
     await page.goto(page_url);
     await page.setInputFiles('#files', summed.map(([name]) => path.join(root, name)));
@@ -311,6 +310,10 @@ page_test('the class is summed up in a line, each count showing only its files w
     fs.rmSync(path.join(root, 'e.c'));
     await page.click('#many-check');
     await page.locator('#many-status', {hasText: /^Done/}).waitFor();
+}
+
+page_test('the class is summed up in a line, each count showing only its files when chosen', async () => {
+    await check_summed();
     assert.equal(await page.textContent('#many-summary-intro'), 'Of the 4 files read:');
     const counts = () => page.evaluate(() => [...document.querySelectorAll('#many-counts button')].map((button) =>
         [button.textContent, button.getAttribute('aria-pressed'), button.disabled]));
@@ -360,13 +363,7 @@ function zip_entries(zip)
 }
 
 page_test('every file\'s output comes in one zip, one a file named by its path, each the native output', async () => {
-    const root = folder_of(summed);
-    await page.goto(page_url);
-    await page.setInputFiles('#files', summed.map(([name]) => path.join(root, name)));
-    await page.locator('#many-note', {hasText: 'taken'}).waitFor();
-    fs.rmSync(path.join(root, 'e.c'));
-    await page.click('#many-check');
-    await page.locator('#many-status', {hasText: /^Done/}).waitFor();
+    await check_summed();
     await page.locator('#table-outputs:enabled').waitFor();
     const entries = zip_entries(await download('#table-outputs', 'cfacts-outputs.zip'));
     assert.deepEqual(entries.map((entry) => entry.name), summed.map(([name]) => name + '.txt'));
