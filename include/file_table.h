@@ -12,6 +12,21 @@ bool is_source_name(const char* name);
 // Those endings in lower case, from 0; null past the last.
 const char* source_ending(int at);
 
+// Whether a name found in a folder is hidden: it starts with ".". A folder's
+// walk leaves hidden files and folders out, as line counters do; a path
+// named is taken as it is. Names are of the system's own characters.
+template <typename Char>
+bool is_hidden_name(const Char* name)
+{
+    return name[0] == Char('.');
+}
+
+// What a folder's walk does with a file found in it, by its path from the
+// folder named, "/" between names: the folder's own name first, which is
+// named and so never hidden.
+enum found_fate : int { found_taken, found_not_source, found_hidden };
+found_fate fate_of_found(const char* path);
+
 // The columns in order: the path, the size, the report's figures in the
 // report's order, the problem.
 constexpr int path_column = 0;

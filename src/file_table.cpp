@@ -35,6 +35,14 @@ bool is_source_name(const char* name)
 
 const char* source_ending(int at) { return source_endings[at]; }
 
+found_fate fate_of_found(const char* path)
+{
+    for (const char* slash = std::strchr(path, '/'); slash; slash = std::strchr(slash + 1, '/'))
+        if (is_hidden_name(slash + 1))
+            return found_hidden;
+    return is_source_name(path) ? found_taken : found_not_source;
+}
+
 const char* column_name(int column)
 {
     if (column == path_column)

@@ -48,7 +48,7 @@ bool enter(walk* w, const std::string& folder, found_file* file)
     fs::directory_iterator listing(folder.empty() ? fs::path(".") : fs::path(folder), error);
     for (; !error && listing != fs::directory_iterator(); listing.increment(error)) {
         fs::path::string_type name = listing->path().filename().native();
-        if (name[0] != '.')
+        if (!is_hidden_name(name.c_str()))
             listed.entries.push_back({std::move(name), *listing});
     }
     if (error) {

@@ -1,8 +1,7 @@
 // The terminal's table held to the page's: cfacts-table's JSON made into
 // the page's rows, which web/files/table.mjs writes out as the page's CSV
-// and JSON; both must be the terminal's, but for the page's byte order
-// mark and the terminal's guard of cells a spreadsheet would read as
-// formulas. The figures are held against those worked out by hand.
+// and JSON; both must be the terminal's, byte for byte, but for the page's
+// byte order mark. The figures are held against those worked out by hand.
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
 import {mkdtempSync, mkdirSync, rmSync, writeFileSync} from 'node:fs';
@@ -10,7 +9,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {test} from 'node:test';
 
-import {figure_names, size_name, table_csv, table_json} from '../web/files/table.mjs';
+import {make_columns, table_csv, table_json} from '../web/files/table.mjs';
 
 const program = process.env.CFACTS_TABLE;
 
@@ -57,9 +56,6 @@ function csv_records(text)
     return records;
 }
 
-// The guard against formulas taken off again, where it is.
-const unguarded = (records) => records.map((record) => record.map((field) => field.replace(/^'(?=[=+\-@\t\r])/, '')));
-
 function table_of(folder, format)
 {
     const run = spawnSync(program, [format, 'class', '=top.c', 'missing.c'], {cwd: folder, encoding: 'utf8'});
@@ -75,8 +71,16 @@ test('the terminal gives the page\'s CSV and JSON for the same files', {skip: !p
             writeFileSync(join(folder, name === '=top.c' ? '' : 'class', name), lines.join('\n') + '\n');
         const json = table_of(folder, '--json');
         const csv = table_of(folder, '--csv');
+        // The program's columns as the page is given them (web/program/page_io.cpp),
+        // named as the terminal heads them: the path, the size, the figures, the problem.
+        const names = csv_records(csv)[0];
+        const columns = make_columns(names.map((name, at) => ({
+            name, kind: at === 0 ? 'path' : at === 1 ? 'size' : at === names.length - 1 ? 'problem' : 'figure', figure: at - 2,
+        })));
+        const figure_names = names.slice(2, -1);
+        assert.equal(figure_names.length, 19);
         const rows = JSON.parse(json).map((object, index) => ({
-            index, path: object.path, size: object[size_name],
+            index, path: object.path, size: object[names[1]],
             figures: figure_names[0] in object ? figure_names.map((name) => object[name]) : null,
             problem: object.problem ?? null,
         }));
@@ -89,12 +93,12 @@ test('the terminal gives the page\'s CSV and JSON for the same files', {skip: !p
         assert.deepEqual(rows[3], {index: 3, path: 'missing.c', size: undefined, figures: null,
             problem: 'it cannot be read: No such file or directory'});
 
-        assert.equal(table_json(rows), json);
-        const page_csv = table_csv(rows);
+        assert.equal(table_json(columns, rows), json);
+        const page_csv = table_csv(columns, rows);
         assert.ok(page_csv.startsWith('\ufeff'));
         assert.ok(!csv.startsWith('\ufeff'));
         assert.ok(csv.includes('\r\n\'=top.c,'), 'the terminal guards a cell starting with "="');
-        assert.deepEqual(unguarded(csv_records(csv)), unguarded(csv_records(page_csv.slice(1))));
+        assert.equal(page_csv.slice(1), csv);
     } finally {
         rmSync(folder, {recursive: true, force: true});
     }

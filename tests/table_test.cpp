@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "file_table.h"
 #include "program_run.h"
 
 namespace {
@@ -248,6 +249,39 @@ TEST_F(table, folders_are_walked_in_name_order_taking_c_files)
                                                         "class/b.hpp"}));
     EXPECT_EQ(r.status, 0);
 }
+
+// The page asks of each file in a folder chosen what the walk above does
+// with it, by its path from the folder's own name, which is never hidden.
+struct found_case {
+    const char* path;
+    found_fate fate;
+};
+
+class found : public testing::TestWithParam<found_case> {};
+
+TEST_P(found, as_the_walk_takes_it)
+{
+    EXPECT_EQ(fate_of_found(GetParam().path), GetParam().fate) << GetParam().path;
+}
+
+INSTANTIATE_TEST_SUITE_P(table, found,
+                         testing::Values(found_case{"class/a.c", found_taken},
+                                         found_case{"class/ann/x.CPP", found_taken},
+                                         found_case{".class/a.c", found_taken},
+                                         found_case{"class/notes.txt", found_not_source},
+                                         found_case{"class/b.c.orig", found_not_source},
+                                         found_case{"class/._lab3.c", found_hidden},
+                                         found_case{"class/.DS_Store", found_hidden},
+                                         found_case{"class/.git/x.c", found_hidden},
+                                         found_case{"class/ann/.swap/a.txt", found_hidden},
+                                         found_case{"class/ann.c/x.h", found_taken},
+                                         found_case{"class/a .c", found_taken}),
+                         [](const testing::TestParamInfo<found_case>& info) {
+                             std::string name;
+                             for (const char* c = info.param.path; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name + "_" + std::to_string(info.index);
+                         });
 
 // Named, a file is taken whatever its name, in the order named.
 TEST_F(table, files_named_are_taken_whatever_their_names)

@@ -55,9 +55,19 @@ const parts = {
 
 let current = null;  // the run whose output is shown
 
-function check(input, what, note)
+// Where a row of the table of files was chosen, the way back to it, beside
+// its output and below its explanation.
+const back_buttons = [by_id('back-to-row'), by_id('why-back-to-row')];
+let row_shown = null;
+
+function check(input, what, note, row = null)
 {
     current?.stop();
+    row_shown = row;
+    for (const button of back_buttons) {
+        button.hidden = !row;
+        button.textContent = row ? 'Back to ' + row.path + ' in the table of files' : '';
+    }
     current = start_run(parts, input, what, note);
 }
 
@@ -80,15 +90,22 @@ const files_view = make_files_view({
     el: {
         section: by_id('many'), note: by_id('many-note'), check: by_id('many-check'), every: by_id('many-every'),
         stop: by_id('many-stop'), status: by_id('many-status'), progress: by_id('many-progress'),
-        csv: by_id('table-csv'), json: by_id('table-json'), region: by_id('many-region'),
+        csv: by_id('table-csv'), json: by_id('table-json'), outputs: by_id('table-outputs'),
+        outputs_status: by_id('outputs-status'), region: by_id('many-region'),
         head: by_id('many-head'), body: by_id('many-body'), shown: by_id('many-shown'), pages: by_id('many-pages'),
         previous: by_id('many-previous'), next: by_id('many-next'),
+        folder: by_id('many-folder'), folder_name: by_id('many-folder-name'),
+        summary_box: by_id('many-summary'), summary_intro: by_id('many-summary-intro'), summary: by_id('many-counts'),
+        filtered: by_id('many-filtered'), filtered_text: by_id('many-filtered-text'), unfilter: by_id('many-unfilter'),
+        legend_box: by_id('many-legend-box'), legend: by_id('many-legend'), below_zero: by_id('many-below-zero'),
     },
     status,
     make_worker: () => new Worker(files_worker_url, {name: 'cfacts-files'}),
     at_once: Math.min(8, navigator.hardwareConcurrency || 2),
-    choose: (file, path) => check(file, path),
+    choose: (row) => check(row.file, row.path, undefined, row),
 });
+for (const button of back_buttons)
+    button.addEventListener('click', () => row_shown && files_view.show_row(row_shown));
 for (const id of ['files', 'folder']) {
     const input = by_id(id);
     input.addEventListener('change', () => {

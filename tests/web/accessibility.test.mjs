@@ -84,6 +84,13 @@ const states = {
         await page.getByRole('button', {name: 'show.c'}).click();
         await page.locator('#status', {hasText: /^Done/}).waitFor();
     },
+    'with a table of files summed up, filtered and its legend shown': async (page) => {
+        await page.setInputFiles('#files', class_files());
+        await page.click('#many-check');
+        await page.locator('#many-status', {hasText: /^Done/}).waitFor();
+        await page.locator('#many-counts button:enabled').first().click();
+        await page.locator('#many-filtered').waitFor();
+    },
     'after an error': async (page) => {
         await page.evaluate(() => {
             const transfer = new DataTransfer();
@@ -143,7 +150,7 @@ for (const engine of ['chromium', 'firefox']) {
     for (const scheme of ['light', 'dark']) {
         const skip = found ? false : `${engine} is not installed`;
 
-        test(`${engine}, ${scheme}: axe-core finds nothing, fresh, after a run, with figures explained and after an error, at 360 and 1000 pixels`, {skip}, () => on_page(engine, scheme, async (page) => {
+        test(`${engine}, ${scheme}: axe-core finds nothing, fresh, after a run, with figures explained, with a table summed up and filtered, after an error, at 360 and 1000 pixels, and printed`, {skip}, () => on_page(engine, scheme, async (page) => {
             for (const [state, reach] of Object.entries(states)) {
                 await page.goto(page_url);
                 await reach(page);
@@ -153,6 +160,13 @@ for (const engine of ['chromium', 'firefox']) {
                     assert.deepEqual(await findings(page), [], `${state}, ${width} pixels`);
                 }
             }
+            // The table as printed, on a page as wide as A4 turned sideways.
+            await page.goto(page_url);
+            await states['with a table of files summed up, filtered and its legend shown'](page);
+            await page.emulateMedia({media: 'print'});
+            await page.setViewportSize({width: 1046, height: 800});
+            assert.deepEqual(await findings(page), [], 'the table printed');
+            await page.emulateMedia({media: 'screen'});
         }));
 
         test(`${engine}, ${scheme}: focus shows at 3:1 or more against what it sits on`, {skip}, () => on_page(engine, scheme, async (page) => {

@@ -9,13 +9,15 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import {downloaded, engine, engine_name, native_output, page, page_test, page_url} from './support.mjs';
+import {downloaded, drop_folder, engine, engine_name, native_output, page, page_test, page_url} from './support.mjs';
 
 // Only Chromium's driver chooses a folder; elsewhere the class's files are
 // chosen together, named without their folders, and the one left out by
 // its name is not among them.
 const by_folder = engine_name === 'chromium';
-const shown_path = (name) => by_folder ? 'class/' + name : path.basename(name);
+// The table names the folder once, above its rows; the downloads keep it.
+const shown_path = (name) => by_folder ? name : path.basename(name);
+const saved_path = (name) => by_folder ? 'class/' + name : path.basename(name);
 
 // The report's figures, in its order: lines, built-in total, variable
 // total; void, integer, float functions; printf, scanf, fscanf, fgets,
@@ -131,8 +133,9 @@ function parse_csv(text)
     return records;
 }
 
+// Each cell's value, a minus sign read as the CSV writes it.
 const table_rows = () => page.evaluate(() => [...document.querySelectorAll('#many-body tr')]
-    .map((row) => [...row.cells].map((cell) => cell.textContent)));
+    .map((row) => [...row.cells].map((cell) => (cell.querySelector('.value') ?? cell).textContent.replace('\u2212', '-'))));
 const header = () => page.evaluate(() => [...document.querySelectorAll('#many-head th')].map((cell) => cell.textContent));
 
 async function check_class(root)
@@ -222,16 +225,16 @@ page_test('a folder gives one row a file, each figure worked out by hand and the
     assert.ok(text.startsWith('\ufeff'), 'UTF-8 marked for a spreadsheet');
     const records = parse_csv(text.slice(1));
     assert.deepEqual(records[0], names);
-    assert.deepEqual(records.slice(1), shown);
-    assert.ok(text.includes('\r\n"' + shown_path('cat/say ""hi"", twice.c') + '",'), 'a path with a comma and quotes is quoted');
+    assert.deepEqual(records.slice(1), shown.map(([shown_as, ...cells]) => [by_folder ? 'class/' + shown_as : shown_as, ...cells]));
+    assert.ok(text.includes('\r\n"' + saved_path('cat/say ""hi"", twice.c') + '",'), 'a path with a comma and quotes is quoted');
 
     const json = JSON.parse((await download_table('#table-json', 'cfacts-table.json')).toString('utf8'));
     assert.equal(json.length, 6);
-    const first = json.find((row) => row.path === shown_path('ann/prog.c') && row['size (bytes)'] === Buffer.byteLength(programs[0].text));
+    const first = json.find((row) => row.path === saved_path('ann/prog.c') && row['size (bytes)'] === Buffer.byteLength(programs[0].text));
     assert.equal(first['Total num of lines'], 8);
     assert.equal(first['curly brackets'], 0);
-    assert.equal(json.find((row) => row.path === shown_path('cat/say "hi", twice.c'))['curly brackets'], -1);
-    assert.match(json.find((row) => row.path === shown_path(gone)).problem, /^it cannot be read/);
+    assert.equal(json.find((row) => row.path === saved_path('cat/say "hi", twice.c'))['curly brackets'], -1);
+    assert.match(json.find((row) => row.path === saved_path(gone)).problem, /^it cannot be read/);
 });
 
 async function download_table(selector, name)
@@ -274,7 +277,7 @@ page_test('taking every file takes the one left out too', {skip: by_folder ? fal
     assert.equal(await page.textContent('#many-note'), '7 files taken.');
     await page.click('#many-check');
     await page.locator('#many-status', {hasText: /^Done: 7 of 7 files/}).waitFor();
-    const notes = (await table_rows()).find((cells) => cells[0] === 'class/' + not_source);
+    const notes = (await table_rows()).find((cells) => cells[0] === not_source);
     assert.deepEqual(notes.slice(2, 21).map(Number), native_figures('int b;\n'));
 });
 
@@ -285,11 +288,7 @@ page_test('taking every file takes the one left out too', {skip: by_folder ? fal
 page_test('a folder dropped on the page gives one row a file, in name order, and says what the browser left out', {skip: by_folder ? false : 'only Chromium\'s driver drops a folder'}, async () => {
     const root = make_class();
     fs.writeFileSync(path.join(root, gone), 'int a;\n');
-    const session = await page.context().newCDPSession(page);
-    const data = {items: [], files: [root], dragOperationsMask: 1};
-    for (const type of ['dragEnter', 'dragOver', 'drop'])
-        await session.send('Input.dispatchDragEvent', {type, x: 100, y: 100, data});
-    await session.detach();
+    await drop_folder(root);
     await page.locator('#many-note', {hasText: 'taken'}).waitFor();
     assert.equal(await page.textContent('#many-note'),
                  '5 files taken; 1 file in the folder left out, as their names do not end in .c, .h, .cpp, .cc, .cxx or .hpp.' +

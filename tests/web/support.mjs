@@ -143,6 +143,17 @@ export const ways_in = {
     },
 };
 
+// A folder dropped on the page as a person drops one: only Chromium's
+// driver can, through its DevTools protocol.
+export async function drop_folder(folder, on = page)
+{
+    const session = await on.context().newCDPSession(on);
+    const data = {items: [], files: [folder], dragOperationsMask: 1};
+    for (const type of ['dragEnter', 'dragOver', 'drop'])
+        await session.send('Input.dispatchDragEvent', {type, x: 100, y: 100, data});
+    await session.detach();
+}
+
 export const example = fs.readFileSync(path.join(process.env.CFACTS_EXAMPLES, 'test program1.cpp'));
 export const lines = (count, line) => line.repeat(count);
 export const report_of = (output) => output.subarray(output.lastIndexOf('\n\n\nBASIC INFORMATION'));

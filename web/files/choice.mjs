@@ -1,26 +1,48 @@
-// Which of the files chosen or dropped are checked: from a folder, only C
-// and C++ sources and headers unless every file is asked for; files chosen
-// or dropped one by one are all taken. An entry is {file, path, in_folder,
-// size}: its size when chosen, as a file that changes after is no longer
-// the one chosen.
+// Which of the files chosen or dropped are checked: from a folder, those
+// the program's walk of a folder takes, unless every file is asked for;
+// files chosen or dropped one by one are all taken. An entry is {file,
+// path, in_folder, size}: its size when chosen, as a file that changes
+// after is no longer the one chosen.
 
-const source_endings = /\.(c|h|cpp|cc|cxx|hpp)$/i;
+// The entries whose fate the program is to be asked: those of folders.
+export const found_in_folders = (entries) => entries.filter((entry) => entry.in_folder);
 
-export const is_source = (name) => source_endings.test(name);
-
-export function choose_files(entries, every = false)
+// fates are the program's, for found_in_folders(entries) in their order:
+// 'taken', 'not_source' or 'hidden'. left_out counts the others by fate.
+export function choose_files(entries, fates, every = false)
 {
-    const taken = entries.filter((entry) => every || !entry.in_folder || is_source(entry.file.name));
-    return {taken, left_out: entries.length - taken.length};
+    const left_out = {not_source: 0, hidden: 0};
+    let at = 0;
+    const taken = entries.filter((entry) => {
+        const fate = entry.in_folder ? fates[at++] : 'taken';
+        if (every || fate === 'taken')
+            return true;
+        ++left_out[fate];
+        return false;
+    });
+    return {taken, left_out};
+}
+
+const by_name = (a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0);
+
+// Paths in the order of a walk that takes each folder's names in order,
+// as a folder dropped is walked.
+function by_path(a, b)
+{
+    const x = a.split('/');
+    const y = b.split('/');
+    const at = x.findIndex((name, k) => name !== y[k]);
+    return at < 0 ? 0 : by_name({name: x[at]}, {name: y[at] ?? ''});
 }
 
 // The files of an input of several files or of a folder, each named by its
-// path in the folder chosen.
+// path in the folder chosen; a folder's in name order, as a drop's.
 export function entries_of_list(files)
 {
-    return Array.from(files, (file) => ({
+    const entries = Array.from(files, (file) => ({
         file, path: file.webkitRelativePath || file.name, in_folder: Boolean(file.webkitRelativePath), size: file.size,
     }));
+    return entries.every((entry) => entry.in_folder) ? entries.sort((a, b) => by_path(a.path, b.path)) : entries;
 }
 
 // What each item of a drop holds, taken while the drop lasts, as it must
@@ -36,8 +58,6 @@ export function drop_contents(items)
 }
 
 export const holds_folder = (contents) => contents.some(({entry}) => entry.isDirectory);
-
-const by_name = (a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0);
 
 // All the files of a folder dropped, its subfolders' too, each in name
 // order, by their paths: through handles.

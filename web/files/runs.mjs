@@ -28,11 +28,12 @@ function feed_file(worker, id, entry, live, read_whole)
 // make_worker() starts a worker of a table of many files (worker/file_runner.mjs);
 // entries are the files with their paths; module, the program compiled by
 // a run before, if any, else the first worker compiles it and on.module is
-// told it. on.row(row) is told of each
+// told it, with the table as the program has it; with outputs, each row
+// has its file's output and that output's CRC-32. on.row(row) is told of each
 // file's row as it ends, on.progress(done) of the files and bytes done,
 // on.end(stopped) once all are done or the run is stopped, and
 // on.cannot_run(reason) if the program cannot be made.
-export function start_files_run({make_worker, entries, at_once, module = null, on})
+export function start_files_run({make_worker, entries, at_once, module = null, outputs = false, on})
 {
     const workers = [];
     const done = {files: 0, bytes: 0, files_total: entries.length,
@@ -58,7 +59,7 @@ export function start_files_run({make_worker, entries, at_once, module = null, o
         }
         const id = next++;
         ++running;
-        worker.postMessage({kind: 'file', id, size: entries[id].size});
+        worker.postMessage({kind: 'file', id, size: entries[id].size, ...(outputs ? {output: true} : {})});
         // Once its row has come, nothing more of the file is sent.
         const sender = {open: true};
         senders.set(id, sender);
@@ -72,7 +73,7 @@ export function start_files_run({make_worker, entries, at_once, module = null, o
             if (data.kind === 'taken') {
                 senders.get(data.id)?.send();
             } else if (data.kind === 'module') {
-                on.module?.(data.module);
+                on.module?.(data.module, data.table);
                 start_others(data.module, 1);
             } else if (data.kind === 'row') {
                 --running;
@@ -82,7 +83,9 @@ export function start_files_run({make_worker, entries, at_once, module = null, o
                 done.files += 1;
                 done.bytes += entry.size;
                 on.row({index: data.id, path: entry.path, size: entry.size, file: entry.file,
-                        figures: data.figures ?? null, problem: data.problem ?? null});
+                        figures: data.figures ?? null, problem: data.problem ?? null,
+                        ...(data.words ? {words: data.words} : {}), ...(data.notes ? {notes: data.notes} : {}),
+                        ...(data.output ? {output: data.output, crc: data.crc} : {})});
                 on.progress(done);
                 give_next(worker);
             } else if (data.kind === 'unavailable') {

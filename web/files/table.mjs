@@ -1,47 +1,28 @@
-// The table of many files as data: its columns, headed by the report's own
-// words, its order, and the table written out as CSV and JSON. A row is
-// {index, path, size, figures, problem}: figures are the program's numbers
-// in the report's order (web/page_io.cpp), or null with problem in words.
+// The table of many files as data: its columns, as the program names them,
+// its order, and the table written out as CSV and JSON. A row is {index,
+// path, size, figures, problem}: figures are the program's numbers in the
+// report's order, or null with problem in words; with figures may come
+// words, the report's words for a figure below 0 by its place, and notes.
 
-// The report's figures in the order the program hands them over.
-export const figure_names = [
-    'Total num of lines',
-    'Total built in functions used',
-    'Total num of variables used',
-    'Total number of "void" fuctions',
-    'Total number of "integer" fuctions',
-    'Total number of "float" fuctions',
-    'Total number of "printf" function',
-    'Total number of "scanf" function',
-    'Total number of "fscanf" function',
-    'Total number of "fgets" function',
-    'Total number of "fputs" function',
-    'Total number of "puts" function',
-    'Total number of "gets" function',
-    'curly brackets',
-    'curve brackets',
-    'long brackets',
-    'the num of floats variables used are',
-    'the num of int variables used are',
-    'the num of char variables used are',
-];
+// The columns of the program's table (worker/program.mjs's table_facts),
+// each with its value in a row (undefined when the row has none, as a file
+// that could not be read has no figures).
+export function make_columns(program_columns)
+{
+    const value_of = {
+        path: () => (row) => row.path,
+        size: () => (row) => row.size,
+        figure: (figure) => (row) => row.figures?.[figure],
+        problem: () => (row) => row.problem ?? undefined,
+    };
+    return program_columns.map(({name, kind, figure, meaning, below_zero}) => ({
+        name, kind, figure, meaning, below_zero, value: value_of[kind](figure), text: kind === 'path' || kind === 'problem',
+    }));
+}
 
-export const path_name = 'path';
-export const size_name = 'size (bytes)';
-export const problem_name = 'problem';
-
-// Every column: its name and its value in a row (undefined when the row has
-// none, as a file that could not be read has no figures).
-export const columns = [
-    {name: path_name, value: (row) => row.path, text: true},
-    {name: size_name, value: (row) => row.size},
-    ...figure_names.map((name, at) => ({name, value: (row) => row.figures?.[at]})),
-    {name: problem_name, value: (row) => row.problem ?? undefined, text: true},
-];
-
-// Orders rows by column (an index into columns), up or down; rows without
-// a value come last either way, and equal ones keep the order they came in.
-export function compare_by(column, descending = false)
+// Orders rows by columns[column], up or down; rows without a value come
+// last either way, and equal ones keep the order they came in.
+export function compare_by(columns, column, descending = false)
 {
     const {value, text} = columns[column];
     const sign = descending ? -1 : 1;
@@ -59,23 +40,26 @@ export function compare_by(column, descending = false)
 }
 
 // RFC 4180: a field is quoted when it holds a comma, a quote, CR or LF, a
-// quote doubled inside; records end in CR LF. The leading byte order mark
-// lets a spreadsheet know the text is UTF-8.
-function csv_field(value)
+// quote doubled inside; records end in CR LF. A text that a spreadsheet
+// would take for a formula, starting with =, +, -, @, a tab or a CR, is
+// guarded by a leading ', as cfacts-table guards it. The leading byte order
+// mark lets a spreadsheet know the text is UTF-8.
+function csv_field(value, text)
 {
-    const text = value === undefined ? '' : String(value);
-    return /[",\r\n]/.test(text) ? '"' + text.replaceAll('"', '""') + '"' : text;
+    const field = value === undefined ? '' : (text && /^[=+\-@\t\r]/.test(value) ? "'" : '') + value;
+    return /[",\r\n]/.test(field) ? '"' + field.replaceAll('"', '""') + '"' : field;
 }
 
-export function table_csv(rows)
+export function table_csv(columns, rows)
 {
-    const records = [columns.map((column) => column.name), ...rows.map((row) => columns.map((column) => column.value(row)))];
-    return '\ufeff' + records.map((record) => record.map(csv_field).join(',') + '\r\n').join('');
+    const records = [columns.map((column) => csv_field(column.name, true)).join(','),
+                     ...rows.map((row) => columns.map((column) => csv_field(column.value(row), column.text)).join(','))];
+    return '\ufeff' + records.map((record) => record + '\r\n').join('');
 }
 
 // One object a row, keyed by the columns' names; a row without a value in
 // a column has no key for it.
-export function table_json(rows)
+export function table_json(columns, rows)
 {
     const objects = rows.map((row) => {
         const object = {};
@@ -87,4 +71,17 @@ export function table_json(rows)
         return object;
     });
     return JSON.stringify(objects, null, 1) + '\n';
+}
+
+// Whether a row is one that an item of the program's summary counts: its
+// figures all 0 (when_zero) or not all 0. A row without figures is none.
+export const summed_up = ({when_zero, figures}, row) => Boolean(row.figures) &&
+    (when_zero ? figures.every((figure) => row.figures[figure] === 0) : figures.some((figure) => row.figures[figure] !== 0));
+
+// The folder all paths are in, named once above the rows: the first name of
+// each path, when it is the same in all and every file is in a folder.
+export function common_folder(entries)
+{
+    const first = entries[0]?.path.split('/')[0];
+    return entries.length && entries.every((entry) => entry.in_folder && entry.path.startsWith(first + '/')) ? first : null;
 }

@@ -30,9 +30,11 @@ export function reason_of(error)
 // What an instance of the program is made with besides its module: input()
 // gives the run's input (input_pieces.mjs), which it takes as it needs;
 // output(bytes) is given what it writes, report_starts() told where its
-// report starts, figures(values) given the report's figures; errors gathers
-// what it says on stderr, a line at a time.
-export function program_io({input, output, report_starts = () => {}, figures = () => {}, errors})
+// report starts, figures(values) given the report's figures, words(figure,
+// text) the report's words for one below 0, note(text) what the figures do
+// not show; errors gathers what it says on stderr, a line at a time.
+export function program_io({input, output, report_starts = () => {}, figures = () => {}, words = () => {},
+                            note = () => {}, errors})
 {
     return {
         printErr: (line) => errors.push(line),
@@ -41,7 +43,39 @@ export function program_io({input, output, report_starts = () => {}, figures = (
         cfacts_output: output,
         cfacts_report_starts: report_starts,
         cfacts_figures: figures,
+        cfacts_words: words,
+        cfacts_note: note,
     };
+}
+
+// The table of many files as the program has it (cfacts_table in
+// web/program/page_io.cpp), from an instance made by make(io): its
+// columns, {name, kind, figure, meaning, below_zero}, kind one of
+// column_kinds; the counts that sum the class up, {words, when_zero,
+// figures}: the files whose figures are all 0, or not; why a folder's
+// files are left out, by their fate; and the fate of each of names.
+export const column_kinds = ['path', 'size', 'figure', 'problem'];
+export const found_fates = ['taken', 'not_source', 'hidden'];
+
+export async function table_facts(make, names = [])
+{
+    const columns = [];
+    const summary = [];
+    const left_out = {};
+    const fates = [];
+    const program = await make({
+        printErr: () => {},
+        cfacts_column: (name, kind, figure, meaning, below_zero) =>
+            columns.push({name, kind: column_kinds[kind], figure, meaning, below_zero}),
+        cfacts_summary: (words, when_zero, figures) => summary.push({words, when_zero, figures}),
+        cfacts_rule: (fate, why) => { left_out[found_fates[fate]] = why; },
+        cfacts_name: (at) => names[at],
+        cfacts_fate: (fate) => fates.push(found_fates[fate]),
+    });
+    const status = await run_entry(program, 'cfacts_table');
+    if (status !== 0)
+        throw new Error('the program could not say what its table is');
+    return {table: {columns, summary, left_out}, fates};
 }
 
 // Runs entry of program to its end: its exit status, which exit() throws
