@@ -127,7 +127,7 @@ fs.rmSync(dir, {recursive: true, force: true});
 
 const verdict = (value, target, unit = '') =>
     `<= ${target}${unit} ${value <= target ? 'met' : 'missed'}`;
-const targets = {chromium: 1.3, firefox: 1.5, webkitgtk: 1.5};
+const targets = {chromium: 1.3, firefox: 1.0, webkitgtk: 1.3};
 const explanation_target = 0.5;
 console.log(`the page against the browser only reading the file and against the native cfacts, ${input_size / 1e6} MB of C headers, ${runs} alternating runs each, medians\n`);
 console.log('| engine    | reading | page    | page / reading | target        | native  | page / native | all runs, reading / page / native (s)');
