@@ -6,10 +6,9 @@
 // chosen shows the same output as that file chosen alone.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 
-import {downloaded, drop_folder, engine, engine_name, native_output, page, page_test, page_url} from './support.mjs';
+import {downloaded, drop_folder, engine, engine_name, native_output, page, page_test, page_url, scratch_folder} from './support.mjs';
 
 // Only Chromium's driver chooses a folder; elsewhere the class's files are
 // chosen together, named without their folders, and the one left out by
@@ -61,7 +60,7 @@ const not_source = 'notes.txt';
 
 function make_class()
 {
-    const root = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'cfacts-class-')), 'class');
+    const root = path.join(scratch_folder('class-'), 'class');
     for (const {path: name, text} of [...programs, {path: gone, text: 'int a;\n'}, {path: not_source, text: 'int b;\n'}]) {
         fs.mkdirSync(path.dirname(path.join(root, name)), {recursive: true});
         fs.writeFileSync(path.join(root, name), text);
@@ -305,7 +304,7 @@ page_test('a folder dropped on the page gives one row a file, in name order, and
 });
 
 page_test('a run of many files can be stopped, keeping the rows done, its progress in files and bytes', async () => {
-    const root = fs.mkdtempSync(path.join(os.tmpdir(), 'cfacts-many-'));
+    const root = scratch_folder('many-');
     const names = [];
     for (let i = 0; i < 40; ++i) {
         names.push(path.join(root, `p${String(i).padStart(2, '0')}.c`));
@@ -333,7 +332,7 @@ page_test('a run of many files can be stopped, keeping the rows done, its progre
 // Cut short once chosen, whether read with others in one blob or in pieces:
 // WebKit reads the bytes cut from a file as NULs, which must not be counted.
 page_test('a file cut short after it was chosen is a row that says it cannot be read, the others counted', async () => {
-    const root = fs.mkdtempSync(path.join(os.tmpdir(), 'cfacts-cut-'));
+    const root = scratch_folder('cut-');
     const file = (name, text) => {
         fs.writeFileSync(path.join(root, name), text);
         return path.join(root, name);
@@ -362,7 +361,7 @@ page_test('a file cut short after it was chosen is a row that says it cannot be 
 });
 
 page_test('a table of more rows than a page shows them 200 at a time, the others a page away', async () => {
-    const root = fs.mkdtempSync(path.join(os.tmpdir(), 'cfacts-pages-'));
+    const root = scratch_folder('pages-');
     const names = Array.from({length: 250}, (_, i) => {
         const name = path.join(root, `p${String(i).padStart(3, '0')}.c`);
         // p000.c has 1 line, p001.c 2, and so on, up to 5.

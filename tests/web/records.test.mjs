@@ -8,10 +8,10 @@
 //   {                 accepted, echo 3: one "{" more than "}"
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {mkdtempSync, writeFileSync} from 'node:fs';
+import {mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
-import {test} from 'node:test';
+import {after, test} from 'node:test';
 
 import {explain_figure, read_row} from '../../web/why/figures.mjs';
 import {piece_record, read_summary} from '../../web/why/records.mjs';
@@ -19,9 +19,12 @@ import {add_piece, new_store} from '../../web/page/store.mjs';
 
 const input = 'int a, b;\nprintf("%d", a);\n  x = 1;\n{\n';
 
+const scratch = mkdtempSync(join(tmpdir(), 'cfacts-records-'));
+after(() => rmSync(scratch, {recursive: true, force: true}));
+
 function explained()
 {
-    const path = join(mkdtempSync(join(tmpdir(), 'cfacts-records-')), 'input.c');
+    const path = join(scratch, 'input.c');
     writeFileSync(path, input);
     const records = execFileSync(process.execPath, [process.env.CFACTS_EXPLAIN_RECORDS, path]);
     const store = new_store();

@@ -93,6 +93,10 @@ export function page_test(name, options, check)
     });
 }
 
+// A folder of a test's own, made under the scratch folder that goes with
+// the browser, so that nothing is left behind.
+export const scratch_folder = (prefix) => fs.mkdtempSync(path.join(scratch, prefix));
+
 let files = 0;
 
 export function scratch_file(bytes, name = 'test program1.cpp')

@@ -7,11 +7,10 @@
 // Every expected figure is worked out by hand from the rules.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import {drop_folder, engine, engine_name, native_output, page, page_test, page_url} from './support.mjs';
+import {drop_folder, engine, engine_name, native_output, page, page_test, page_url, scratch_folder} from './support.mjs';
 
 const chromium_only = engine_name === 'chromium' ? false : 'only Chromium\'s driver chooses a folder, drops one and prints';
 
@@ -19,7 +18,7 @@ const chromium_only = engine_name === 'chromium' ? false : 'only Chromium\'s dri
 // system's; its path.
 function folder_of(files, name = 'class')
 {
-    const root = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'cfacts-table-')), name);
+    const root = path.join(scratch_folder('table-'), name);
     for (const [file, text] of files) {
         fs.mkdirSync(path.dirname(path.join(root, file)), {recursive: true});
         fs.writeFileSync(path.join(root, file), text);
