@@ -43,10 +43,20 @@ struct tally {
 // standard output is that same file, or when a write fails.
 void file_reading(s2* table, int* lines);
 
+// How a reading ended: the errno of the read of the input that failed and
+// of the write of the echo that failed, each 0 when none did; and whether
+// the input held a NUL byte, from which on the reader passes over its line.
+struct reading_end {
+    int read_error;
+    int write_error;
+    bool held_nul = false;
+};
+
 // The same work on an open stream, echoing to out, line by line when out is
 // a terminal. *lines must be 0 or more (anything else aborts): it counts on
 // from there and numbers the echo, and the entry of line n is table[n - 1].
-void read_lines(std::FILE* in, std::FILE* out, s2* table, int* lines);
+// What it returns tells of a NUL byte read; a failure does not return.
+reading_end read_lines(std::FILE* in, std::FILE* out, s2* table, int* lines);
 
 // What the reader did with one piece of the input (a line, or up to 999
 // bytes of a longer one), for whoever wants to show why.
@@ -65,13 +75,6 @@ using piece_watcher = void (*)(void* context, const piece_seen* piece);
 struct line_reader;
 line_reader* make_line_reader();  // null when there is no memory for one
 void free_line_reader(line_reader* reader);
-
-// How a reading ended: the errno of the read of the input that failed and
-// of the write of the echo that failed, each 0 when none did.
-struct reading_end {
-    int read_error;
-    int write_error;
-};
 
 // read_lines's work with reader, telling watcher (when not null) of every
 // piece it takes and echoing to echo unless it is null. A failed read or

@@ -15,6 +15,7 @@ struct file_row {
     bool counted;    // figures hold the file's figures
     int figures[report_figures];
     std::string reason;  // why it cannot be read, when it cannot
+    std::string notes;   // when it was read, what its figures do not show
 };
 
 // What checking a file needs: a reader and a line table of its own, so

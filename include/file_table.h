@@ -3,6 +3,8 @@
 #ifndef CFACTS_FILE_TABLE_H
 #define CFACTS_FILE_TABLE_H
 
+#include <cstddef>
+
 #include "figures.h"
 
 // Whether a file found in a folder is taken: its name ends in .c, .h, .cpp,
@@ -41,5 +43,15 @@ const char* column_name(int column);
 
 // The problem of a file that could not be read starts so; its reason follows.
 extern const char cannot_be_read[];
+
+// Writes into to, cut short to room bytes with its NUL, what the figures of
+// a file that was read do not show, for its problem column: a NUL byte,
+// from which on the program passes over its line, and lines past those the
+// figures look at. Empty when there is nothing to say.
+void write_notes(bool held_nul, int lines, char* to, std::size_t room);
+
+// Writes value into to with its thousands apart, "12,345"; returns its
+// length. to has room for 16 bytes.
+std::size_t write_grouped(int value, char* to);
 
 #endif

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "cfacts.h"
+#include "file_table.h"
 #include "platform.h"
 
 struct file_checker {
@@ -55,6 +56,7 @@ void check_file(file_checker* checker, found_file* file, file_row* row)
     row->size = -1;
     row->counted = false;
     row->reason = std::move(file->reason);
+    row->notes.clear();
     if (!row->reason.empty())
         return;
     std::FILE* in = std::fopen(row->path.c_str(), "rb");
@@ -78,6 +80,9 @@ void check_file(file_checker* checker, found_file* file, file_row* row)
         for (int k = 0; k < report_figures; ++k)
             row->figures[k] = figure_value(&t, static_cast<figure_id>(k));
         row->counted = true;
+        char notes[400];
+        write_notes(end.held_nul, t.lines, notes, sizeof notes);
+        row->notes = notes;
     }
     // Empty again for the next file: the entries stored are the only ones
     // that are not.

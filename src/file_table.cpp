@@ -1,7 +1,10 @@
 // The table of many files: which files a folder gives, and its columns.
 #include "file_table.h"
 
+#include <cstdio>
 #include <cstring>
+
+#include "cfacts.h"
 
 const char cannot_be_read[] = "it cannot be read: ";
 
@@ -52,4 +55,35 @@ const char* column_name(int column)
     if (column == problem_column)
         return "problem";
     return facts_of(static_cast<figure_id>(column - first_figure_column)).name;
+}
+
+std::size_t write_grouped(int value, char* to)
+{
+    char digits[16];
+    int length = std::snprintf(digits, sizeof digits, "%d", value);
+    std::size_t at = 0;
+    for (int i = 0; i < length; ++i) {
+        to[at++] = digits[i];
+        int left = length - i - 1;
+        if (left > 0 && left % 3 == 0 && digits[i] != '-')
+            to[at++] = ',';
+    }
+    to[at] = '\0';
+    return at;
+}
+
+void write_notes(bool held_nul, int lines, char* to, std::size_t room)
+{
+    char looked_at[16];
+    char others[16];
+    write_grouped(window_entries, looked_at);
+    write_grouped(lines - window_entries, others);
+    const char* nul = held_nul ? "not text: it holds a NUL byte, and from a NUL on the program passes over "
+                                 "the rest of its line"
+                               : "";
+    if (lines > window_entries)
+        std::snprintf(to, room, "%s%sonly its first %s lines are looked at for the figures; the other %s count "
+                      "in the lines only", nul, held_nul ? "; " : "", looked_at, others);
+    else
+        std::snprintf(to, room, "%s", nul);
 }

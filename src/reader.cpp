@@ -467,6 +467,7 @@ reading_end read_source(line_reader* reader, std::FILE* in_stream, std::FILE* ec
     echo_state state = {*lines, 0, by_line ? 0 : echo_size, number_of(first_number, digits)};
 
     std::size_t start = 0;
+    bool held_nul = false;
     map_cursor at = cursor_at(&in, 0);
     for (;;) {
         std::size_t e = next_mark(&in, &at);
@@ -505,6 +506,7 @@ reading_end read_source(line_reader* reader, std::FILE* in_stream, std::FILE* ec
             pass_mark(&at);
             e = next_mark(&in, &at);
         }
+        held_nul = held_nul || nul != nowhere;
         if (e < in.end && e - start < piece_limit) {
             pass_mark(&at);
             // A CR right before the '\n' is read as that '\n' itself.
@@ -540,15 +542,15 @@ reading_end read_source(line_reader* reader, std::FILE* in_stream, std::FILE* ec
     }
     *lines = state.count;
     if (out.error)
-        return {0, out.error};
+        return {0, out.error, held_nul};
     // What was read before the input failed is still echoed, as a loop of
     // fgets would.
     if (echo_stream && !flushed(&out, state.used))
-        return {in.error, out.error};
-    return {in.error, 0};
+        return {in.error, out.error, held_nul};
+    return {in.error, 0, held_nul};
 }
 
-void read_lines(std::FILE* in, std::FILE* out, s2* table, int* lines)
+reading_end read_lines(std::FILE* in, std::FILE* out, s2* table, int* lines)
 {
     static line_reader reader;  // large: not on a small stack
     reading_end end = read_source(&reader, in, out, table, lines, nullptr, nullptr);
@@ -558,6 +560,7 @@ void read_lines(std::FILE* in, std::FILE* out, s2* table, int* lines)
         report_write_error(end.write_error);
     if (end.read_error || end.write_error)
         std::exit(1);
+    return end;
 }
 
 void file_reading(s2* table, int* lines)

@@ -25,7 +25,8 @@ cell cell_of(const file_row& row, int column)
     if (column == size_column)
         return {row.size >= 0, true, std::to_string(row.size)};
     if (column == problem_column)
-        return {!row.reason.empty(), false, cannot_be_read + row.reason};
+        return row.counted ? cell{!row.notes.empty(), false, row.notes}
+                           : cell{!row.reason.empty(), false, cannot_be_read + row.reason};
     int figure = column - first_figure_column;
     return {row.counted, true, row.counted ? std::to_string(row.figures[figure]) : std::string()};
 }

@@ -20,11 +20,14 @@ const programs = {
     'bob.c': ['void show(float x)', '{', '\tfloat y = x, z;', '\tfgets(line, 80, stdin);', '\tfputs(line, stdout);',
         '\tgets(s); fscanf(f, "%d", &n);', '  indented_dropped();', '// comment line dropped', '\tarr[2] = a[1; } }'],
     '=top.c': ['char *s = "print (";'],
+    // What its figures do not show is in its problem column.
+    'long.c': Array(501).fill('x;'),
 };
 const figures = {
     'ann, "the first".c': [10, 2, 3, 0, 1, 0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 2, 1],
     'bob.c': [7, 4, 2, 1, 0, 1, 0, 1, 1, 1, 1, 1, 2, -1, 1, 1, 2, 0, 0],
     '=top.c': [1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 1],
+    'long.c': [501, ...Array(18).fill(0)],
 };
 
 // Each record a list of its fields, as RFC 4180 reads them.
@@ -79,18 +82,25 @@ test('the terminal gives the page\'s CSV and JSON for the same files', {skip: !p
         })));
         const figure_names = names.slice(2, -1);
         assert.equal(figure_names.length, 19);
-        const rows = JSON.parse(json).map((object, index) => ({
-            index, path: object.path, size: object[names[1]],
-            figures: figure_names[0] in object ? figure_names.map((name) => object[name]) : null,
-            problem: object.problem ?? null,
-        }));
-        assert.deepEqual(rows.map((row) => row.path), ['class/ann, "the first".c', 'class/bob.c', '=top.c', 'missing.c']);
-        for (const row of rows.slice(0, 3)) {
+        // A row of the page holds a problem without figures, notes with them.
+        const rows = JSON.parse(json).map((object, index) => {
+            const counted = figure_names[0] in object;
+            return {
+                index, path: object.path, size: object[names[1]],
+                figures: counted ? figure_names.map((name) => object[name]) : null,
+                problem: counted ? null : object.problem,
+                ...(counted && object.problem ? {notes: object.problem} : {}),
+            };
+        });
+        assert.deepEqual(rows.map((row) => row.path),
+                         ['class/ann, "the first".c', 'class/bob.c', 'class/long.c', '=top.c', 'missing.c']);
+        for (const row of rows.slice(0, 4)) {
             const name = row.path.replace(/^class\//, '');
             assert.deepEqual(row.figures, figures[name], name);
             assert.equal(row.size, programs[name].join('\n').length + 1, name);
         }
-        assert.deepEqual(rows[3], {index: 3, path: 'missing.c', size: undefined, figures: null,
+        assert.equal(rows[2].notes, 'only its first 500 lines are looked at for the figures; the other 1 count in the lines only');
+        assert.deepEqual(rows[4], {index: 4, path: 'missing.c', size: undefined, figures: null,
             problem: 'it cannot be read: No such file or directory'});
 
         assert.equal(table_json(columns, rows), json);

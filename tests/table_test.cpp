@@ -190,6 +190,58 @@ TEST_F(table, json_of_the_same_keyed_by_the_columns)
     EXPECT_EQ(written_text(run("--json empty").out), "[]\n");
 }
 
+// What the figures of a file that was read do not show is said in its
+// problem column, and is no failure: nothing on standard error, status 0.
+struct notes_case {
+    const char* name;
+    std::string bytes;
+    int lines;  // accepted
+    const char* problem;
+};
+
+std::string lines_of(int count, const std::string& line)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += line;
+    return text;
+}
+
+const char not_text[] =
+    "not text: it holds a NUL byte, and from a NUL on the program passes over the rest of its line";
+
+class notes : public table, public testing::WithParamInterface<notes_case> {};
+
+TEST_P(notes, are_said_in_the_problem_column)
+{
+    make("f.c", GetParam().bytes);
+    outcome r = run("--csv f.c");
+    std::vector<std::vector<std::string>> records = csv_records(r.out);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].back(), GetParam().problem);
+    EXPECT_EQ(records[1][2], std::to_string(GetParam().lines));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    table, notes,
+    testing::Values(notes_case{"nul", std::string("int a;\0 b;\nx\n", 13), 2, not_text},
+                    // A NUL in a line dropped for its second character is in the file all the same.
+                    notes_case{"nul_in_a_dropped_line", std::string("x \0\nx\n", 6), 1, not_text},
+                    notes_case{"five_hundred_lines", lines_of(500, "x;\n"), 500, ""},
+                    notes_case{"five_hundred_and_one", lines_of(501, "x;\n"), 501,
+                               "only its first 500 lines are looked at for the figures; the other 1 count in the "
+                               "lines only"},
+                    notes_case{"thousands_apart", lines_of(1734, "x;\n"), 1734,
+                               "only its first 500 lines are looked at for the figures; the other 1,234 count in "
+                               "the lines only"},
+                    notes_case{"both", std::string("\0\n", 2) + lines_of(600, "x;\n"), 601,
+                               "not text: it holds a NUL byte, and from a NUL on the program passes over the rest "
+                               "of its line; only its first 500 lines are looked at for the figures; the other 101 "
+                               "count in the lines only"}),
+    [](const testing::TestParamInfo<notes_case>& info) { return info.param.name; });
+
 // Numbers right-aligned under headings wrapped to the longest word of
 // any, "variables": nine characters; the path after them.
 std::string aligned(const std::vector<std::string>& cells)
@@ -307,11 +359,16 @@ TEST_F(table, the_current_folder_by_default)
 TEST_F(table, one_thread_and_eight_give_the_same_bytes)
 {
     // Sizes that differ a great deal, so that threads finish out of order.
+    // A file of more than 500 lines has a note in its problem column, a
+    // line more in JSON.
+    int past_window = 0;
     for (int i = 0; i < 300; ++i) {
         std::string text;
-        for (int line = 0; line < (i * 37) % 2000; ++line)
+        int lines = (i * 37) % 2000;
+        for (int line = 0; line < lines; ++line)
             text += line % 3 ? "\tprintf(\"x\");\n" : "int a, b;\n";
         make("many/f" + std::to_string(i) + ".c", text);
+        past_window += lines > 500;
     }
     for (const char* format : {"", "--csv", "--json"}) {
         outcome one = run(std::string(format) + " -j 1 many");
@@ -319,7 +376,7 @@ TEST_F(table, one_thread_and_eight_give_the_same_bytes)
         EXPECT_EQ(one.status, 0);
         EXPECT_EQ(one.out, eight.out) << format;
         EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'),
-                  format == std::string("--json") ? 300 * 23 + 2 : format == std::string("") ? 304 : 301);
+                  format == std::string("--json") ? 300 * 23 + 2 + past_window : format == std::string("") ? 304 : 301);
     }
 }
 

@@ -69,6 +69,9 @@ function check(input, what, note, row = null)
         button.textContent = row ? 'Back to ' + row.path + ' in the table of files' : '';
     }
     current = start_run(parts, input, what, note);
+    // A row's output is far below its table: the focus goes there, with the way back.
+    if (row)
+        back_buttons[0].focus();
 }
 
 copy.addEventListener('click', () => copy_output(current, status, hand_over.advice));

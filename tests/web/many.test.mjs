@@ -144,7 +144,7 @@ async function check_class(root)
         await page.setInputFiles('#folder', root);
         await page.locator('#many-note', {hasText: 'taken'}).waitFor();
         assert.equal(await page.textContent('#many-note'),
-                     '6 files taken; 1 file in the folder left out, as their names do not end in .c, .h, .cpp, .cc, .cxx or .hpp.');
+                     '6 files taken; 1 file in the folder left out, as its name does not end in .c, .h, .cpp, .cc, .cxx or .hpp.');
         assert.equal(await page.textContent('#many-every'), 'Take every file (7 files)');
     } else {
         await page.setInputFiles('#files', [...programs.map((program) => program.path), gone].map((name) => path.join(root, name)));
@@ -290,7 +290,7 @@ page_test('a folder dropped on the page gives one row a file, in name order, and
     await drop_folder(root);
     await page.locator('#many-note', {hasText: 'taken'}).waitFor();
     assert.equal(await page.textContent('#many-note'),
-                 '5 files taken; 1 file in the folder left out, as their names do not end in .c, .h, .cpp, .cc, .cxx or .hpp.' +
+                 '5 files taken; 1 file in the folder left out, as its name does not end in .c, .h, .cpp, .cc, .cxx or .hpp.' +
                  ' This browser hands over a folder dropped on a page opened from a file in a way that leaves out some' +
                  ' names, such as those holding a quote; to be sure of every file, choose the folder.');
     await page.click('#many-check');

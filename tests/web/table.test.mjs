@@ -190,7 +190,7 @@ const class_files = [
     ['zed.c', 'int z;\n'], ['ann/b.c', 'int b;\n'], ['ann.c', 'int a;\n'], ['ann/a.c', 'int a;\n'], ['Bob.c', 'int b;\n'],
     ['notes.txt', 'int n;\n'], ['._zed.c', '\0\x05'], ['.DS_Store', 'x'], ['.git/head.c', 'int h;\n'], ['ann/.swap.c', 'int s;\n'],
 ];
-const hidden_note = '5 files taken; 1 file in the folder left out, as their names do not end in .c, .h, .cpp, .cc, .cxx or .hpp; ' +
+const hidden_note = '5 files taken; 1 file in the folder left out, as its name does not end in .c, .h, .cpp, .cc, .cxx or .hpp; ' +
     '4 files in the folder left out, as they are hidden: their names, or those of the folders they are in, start with ".".';
 
 page_test('a folder chosen is listed in name order, folder by folder, its hidden files left out unless every file is taken', {skip: chromium_only}, async () => {
@@ -222,13 +222,20 @@ page_test('a folder dropped leaves its hidden files out as one chosen does', {sk
     assert.deepEqual(await paths_shown(), ['Bob.c', 'ann/a.c', 'ann/b.c', 'ann.c', 'zed.c']);
 });
 
-page_test('from a row\'s output and from its explanation a button leads back to the row', async () => {
+page_test('a row chosen takes the focus to its output; from it and from its explanation a button leads back to the row', async () => {
     const names = Array.from({length: 30}, (_, i) => `p${String(i).padStart(2, '0')}.c`);
     const root = folder_of(names.map((name) => [name, 'int main()\n{\n\tprintf("hi");\n}\n']));
     await check_files(root, names);
     assert.equal(await page.isVisible('#back-to-row'), false);
     await page.click('#many-body tr:nth-child(20) th button');
     await page.locator('#status', {hasText: /^Done/}).waitFor();
+    // The report is below the table: the way back above it is where the focus goes, in view.
+    const chosen = await page.evaluate(() => {
+        const focused = document.activeElement;
+        const rect = focused.getBoundingClientRect();
+        return {id: focused.id, in_view: rect.top >= 0 && rect.bottom <= innerHeight};
+    });
+    assert.deepEqual(chosen, {id: 'back-to-row', in_view: true});
     for (const back of ['#back-to-row', '#why-back-to-row']) {
         assert.equal(await page.textContent(back), 'Back to p19.c in the table of files');
         await page.evaluate(() => scrollTo(0, document.documentElement.scrollHeight));
@@ -246,20 +253,23 @@ page_test('from a row\'s output and from its explanation a button leads back to 
     assert.equal(await page.isVisible('#back-to-row'), false);
 });
 
-page_test('a file that is not text, and one longer than the lines looked at, say so; the downloads hold only problems', async () => {
+page_test('a file that is not text, and one longer than the lines looked at, say so, in the downloads too', async () => {
     const files = [['binary.c', Buffer.from('int a;\n\0\x01\x02int b;\n')], ['long.c', 'int a;\n'.repeat(600)], ['plain.c', 'int a;\n']];
     const root = folder_of(files);
     await check_files(root, files.map(([name]) => name));
-    const problems = (await rows_shown()).map((cells) => cells.at(-1).value);
-    assert.deepEqual(problems, [
+    const said = [
         'not text: it holds a NUL byte, and from a NUL on the program passes over the rest of its line',
         'only its first 500 lines are looked at for the figures; the other 100 count in the lines only',
         '',
-    ]);
+    ];
+    assert.deepEqual((await rows_shown()).map((cells) => cells.at(-1).value), said);
     // Their figures stand: the line with a NUL counts, as the console counts it.
     assert.deepEqual((await rows_shown()).map((cells) => cells[2].value), ['2', '600', '1']);
     const csv = csv_records((await download('#table-csv', 'cfacts-table.csv')).toString('utf8').slice(1));
-    assert.deepEqual(csv.slice(1).map((record) => record.at(-1)), ['', '', '']);
+    assert.deepEqual(csv.slice(1).map((record) => record.at(-1)), said);
+    const json = JSON.parse((await download('#table-json', 'cfacts-table.json')).toString('utf8'));
+    assert.deepEqual(json.map((object) => object.problem), [said[0], said[1], undefined]);
+    assert.deepEqual(json.map((object) => object['Total num of lines']), [2, 600, 1]);
 });
 
 // The int variables of 'char *s = "print (";' are the "integer" function

@@ -2,7 +2,8 @@
 // its order, and the table written out as CSV and JSON. A row is {index,
 // path, size, figures, problem}: figures are the program's numbers in the
 // report's order, or null with problem in words; with figures may come
-// words, the report's words for a figure below 0 by its place, and notes.
+// words, the report's words for a figure below 0 by its place, and notes,
+// what the figures do not show, in words, which the problem column holds.
 
 // The columns of the program's table (worker/program.mjs's table_facts),
 // each with its value in a row (undefined when the row has none, as a file
@@ -13,7 +14,7 @@ export function make_columns(program_columns)
         path: () => (row) => row.path,
         size: () => (row) => row.size,
         figure: (figure) => (row) => row.figures?.[figure],
-        problem: () => (row) => row.problem ?? undefined,
+        problem: () => (row) => row.problem ?? row.notes,
     };
     return program_columns.map(({name, kind, figure, meaning, below_zero}) => ({
         name, kind, figure, meaning, below_zero, value: value_of[kind](figure), text: kind === 'path' || kind === 'problem',

@@ -67,7 +67,7 @@ export function make_table_view({el, status, choose, unfiltered})
         const value = column.value(row);
         if (column.kind === 'problem') {
             cell.className = 'problem';
-            cell.textContent = (row.problem ? [row.problem] : row.notes ?? []).join('; ');
+            cell.textContent = value ?? '';
             return cell;
         }
         cell.className = 'number';

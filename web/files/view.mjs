@@ -231,7 +231,7 @@ function describe(el, {entries, every, partial, fates}, left_out)
 {
     const {taken, left_out: counts} = choose_files(entries, fates, every);
     const reasons = Object.entries(counts).filter(([, count]) => count)
-        .map(([fate, count]) => '; ' + files_text(count) + ' in the folder left out, as ' + left_out[fate]);
+        .map(([fate, count]) => '; ' + files_text(count) + ' in the folder left out, as ' + left_out[fate][count === 1 ? 'one' : 'more']);
     el.note.textContent = files_text(taken.length) + ' taken' + reasons.join('') + '.' +
         (partial ? ' This browser hands over a folder dropped on a page opened from a file in a way that ' +
                    'leaves out some names, such as those holding a quote; to be sure of every file, choose the folder.' : '');

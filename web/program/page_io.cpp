@@ -47,11 +47,12 @@ EM_JS(void, give_figures, (const int* values, int count), {
 });
 
 // What the report says in words of a figure below 0, where its number
-// alone would not say what it means; and a note on the file as a whole.
+// alone would not say what it means; and what the figures of the file do
+// not show, for its problem column.
 EM_JS(void, give_words, (int figure, const char* words), {
     Module.cfacts_words(figure, UTF8ToString(words));
 });
-EM_JS(void, give_note, (const char* note), { Module.cfacts_note(UTF8ToString(note)); });
+EM_JS(void, give_notes, (const char* notes), { Module.cfacts_notes(UTF8ToString(notes)); });
 
 // The table's columns in order, each with its kind (a column_kind), the
 // figure it shows (or -1) and what it holds, in a few words.
@@ -64,8 +65,11 @@ EM_JS(void, give_summary, (const char* words, int when_zero, const int* figures,
     Module.cfacts_summary(UTF8ToString(words), Boolean(when_zero),
                           Array.from(HEAP32.subarray(figures >>> 2, (figures >>> 2) + count)));
 });
-// Why a folder's file is left out, for each found_fate but found_taken.
-EM_JS(void, give_rule, (int fate, const char* why), { Module.cfacts_rule(fate, UTF8ToString(why)); });
+// Why a folder's files are left out, for each found_fate but found_taken:
+// of one file and of more.
+EM_JS(void, give_rule, (int fate, const char* one, const char* more), {
+    Module.cfacts_rule(fate, UTF8ToString(one), UTF8ToString(more));
+});
 // The page's at-th name, its length in UTF-8 bytes, copied to `to` with a
 // NUL when that fits in room; -1 past the last name.
 EM_JS(int, take_name, (int at, char* to, int room), {
@@ -85,10 +89,6 @@ namespace {
 
 enum column_kind { column_path, column_size, column_figure, column_problem };
 
-// Whether the input read so far holds a NUL byte: asked of a table's files.
-bool looking_for_nul = false;
-bool nul_seen = false;
-
 ssize_t read_input(void*, char* to, std::size_t room)
 {
     int got;
@@ -96,8 +96,6 @@ ssize_t read_input(void*, char* to, std::size_t room)
         wait_for_input();
     if (got < 0)
         errno = EIO;
-    if (looking_for_nul && got > 0 && std::memchr(to, 0, static_cast<std::size_t>(got)))
-        nul_seen = true;
     return got;
 }
 
@@ -153,16 +151,9 @@ void add(words* w, const char* more)
 // A number as the page writes it, its thousands apart.
 void add_number(words* w, int value)
 {
-    char digits[16];
-    int length = std::snprintf(digits, sizeof digits, "%d", value < 0 ? -value : value);
-    if (value < 0)
-        add(w, "-");
-    for (int at = 0; at < length; ++at) {
-        char digit[2] = {digits[at], '\0'};
-        add(w, digit);
-        if (at + 1 < length && (length - at - 1) % 3 == 0)
-            add(w, ",");
-    }
+    char grouped[16];
+    write_grouped(value, grouped);
+    add(w, grouped);
 }
 
 // Each figure's message in the report and the value it was printed with.
@@ -195,23 +186,6 @@ void give_words_below_zero(const tally* t, const report_line* lines)
     }
 }
 
-// What the figures of a file do not show: bytes that are not text, which
-// the reader passes over, and lines past those it looks at.
-void give_notes(const tally* t)
-{
-    if (nul_seen)
-        give_note("not text: it holds a NUL byte, and from a NUL on the program passes over the rest of its line");
-    if (t->lines > window_entries) {
-        words note{};
-        add(&note, "only its first ");
-        add_number(&note, window_entries);
-        add(&note, " lines are looked at for the figures; the other ");
-        add_number(&note, t->lines - window_entries);
-        add(&note, " count in the lines only");
-        give_note(note.text);
-    }
-}
-
 // The program, as the console runs it, on the page's input; then, when
 // asked, every figure its report shows, in the report's order, each as the
 // program works it out: a balance is more opened than closed, 0 when the
@@ -223,12 +197,11 @@ int run_program(bool with_figures)
     static s2 table[table_entries];
     static tally t;
     static report_line lines[report_figures];
-    looking_for_nul = with_figures;
     std::FILE* in = input();
     std::FILE* out = output();
     if (!opened({in, out}))
         return 1;
-    read_lines(in, out, table, &t.lines);
+    reading_end end = read_lines(in, out, table, &t.lines);
     tell_report_starts();
     chk_tally(table, &t);
     if (with_figures)
@@ -244,7 +217,10 @@ int run_program(bool with_figures)
             figures[k] = figure_value(&t, static_cast<figure_id>(k));
         give_figures(figures, report_figures);
         give_words_below_zero(&t, lines);
-        give_notes(&t);
+        char notes[400];
+        write_notes(end.held_nul, t.lines, notes, sizeof notes);
+        if (notes[0])
+            give_notes(notes);
     }
     return 0;
 }
@@ -297,14 +273,15 @@ words meaning_of(int column)
 }
 
 // The words of a found_fate's reason to leave a file out.
-words why_left_out(found_fate fate)
+words why_left_out(found_fate fate, bool one)
 {
     words w{};
     if (fate == found_hidden) {
-        add(&w, "they are hidden: their names, or those of the folders they are in, start with \".\"");
+        add(&w, one ? "it is hidden: its name, or that of a folder it is in, starts with \".\""
+                    : "they are hidden: their names, or those of the folders they are in, start with \".\"");
         return w;
     }
-    add(&w, "their names do not end in ");
+    add(&w, one ? "its name does not end in " : "their names do not end in ");
     for (int at = 0; source_ending(at); ++at) {
         if (at > 0)
             add(&w, source_ending(at + 1) ? ", " : " or ");
@@ -350,7 +327,7 @@ extern "C" int cfacts_table()
     const int functions[] = {figure_void_functions, figure_int_functions, figure_float_functions};
     give_summary("with no \"void\", \"integer\" or \"float\" function", 1, functions, 3);
     for (found_fate fate : {found_not_source, found_hidden})
-        give_rule(fate, why_left_out(fate).text);
+        give_rule(fate, why_left_out(fate, true).text, why_left_out(fate, false).text);
     // Each name in a room of its own, made larger for a longer name.
     int room = 256;
     char* name = static_cast<char*>(std::malloc(static_cast<std::size_t>(room)));

@@ -41,7 +41,7 @@ async function run_file(create_cfacts, module, input, failure, keep)
     const errors = [];
     let figures = null;
     const words = {};
-    const notes = [];
+    let notes = null;
     const pieces = [];
     let output_size = 0;
     const program = await instance(create_cfacts, module, program_io({
@@ -53,7 +53,7 @@ async function run_file(create_cfacts, module, input, failure, keep)
         },
         figures: (values) => { figures = values; },
         words: (figure, text) => { words[figure] = text; },
-        note: (text) => notes.push(text),
+        notes: (text) => { notes = text; },
     }));
     let status;
     try {
@@ -62,7 +62,7 @@ async function run_file(create_cfacts, module, input, failure, keep)
         return {problem: 'the program failed on it: ' + reason_of(error)};
     }
     if (status === 0 && figures)
-        return {figures, output_size, ...(Object.keys(words).length ? {words} : {}), ...(notes.length ? {notes} : {}),
+        return {figures, output_size, ...(Object.keys(words).length ? {words} : {}), ...(notes ? {notes} : {}),
                 ...(keep ? joined(pieces, output_size) : {})};
     if (failure.reason)
         return {problem: 'it cannot be read: ' + failure.reason};

@@ -31,10 +31,10 @@ export function reason_of(error)
 // gives the run's input (input_pieces.mjs), which it takes as it needs;
 // output(bytes) is given what it writes, report_starts() told where its
 // report starts, figures(values) given the report's figures, words(figure,
-// text) the report's words for one below 0, note(text) what the figures do
-// not show; errors gathers what it says on stderr, a line at a time.
+// text) the report's words for one below 0, notes(text) what the figures
+// do not show; errors gathers what it says on stderr, a line at a time.
 export function program_io({input, output, report_starts = () => {}, figures = () => {}, words = () => {},
-                            note = () => {}, errors})
+                            notes = () => {}, errors})
 {
     return {
         printErr: (line) => errors.push(line),
@@ -44,7 +44,7 @@ export function program_io({input, output, report_starts = () => {}, figures = (
         cfacts_report_starts: report_starts,
         cfacts_figures: figures,
         cfacts_words: words,
-        cfacts_note: note,
+        cfacts_notes: notes,
     };
 }
 
@@ -53,7 +53,7 @@ export function program_io({input, output, report_starts = () => {}, figures = (
 // columns, {name, kind, figure, meaning, below_zero}, kind one of
 // column_kinds; the counts that sum the class up, {words, when_zero,
 // figures}: the files whose figures are all 0, or not; why a folder's
-// files are left out, by their fate; and the fate of each of names.
+// files are left out, by their fate, of one file and of more; and the fate of each of names.
 export const column_kinds = ['path', 'size', 'figure', 'problem'];
 export const found_fates = ['taken', 'not_source', 'hidden'];
 
@@ -68,7 +68,7 @@ export async function table_facts(make, names = [])
         cfacts_column: (name, kind, figure, meaning, below_zero) =>
             columns.push({name, kind: column_kinds[kind], figure, meaning, below_zero}),
         cfacts_summary: (words, when_zero, figures) => summary.push({words, when_zero, figures}),
-        cfacts_rule: (fate, why) => { left_out[found_fates[fate]] = why; },
+        cfacts_rule: (fate, one, more) => { left_out[found_fates[fate]] = {one, more}; },
         cfacts_name: (at) => names[at],
         cfacts_fate: (fate) => fates.push(found_fates[fate]),
     });
