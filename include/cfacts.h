@@ -44,12 +44,14 @@ struct tally {
 void file_reading(s2* table, int* lines);
 
 // How a reading ended: the errno of the read of the input that failed and
-// of the write of the echo that failed, each 0 when none did; and whether
-// the input held a NUL byte, from which on the reader passes over its line.
+// of the write of the echo that failed, each 0 when none did; whether the
+// input held a NUL byte, from which on the reader passes over its line; and
+// how many lines it dropped as their second character is a space.
 struct reading_end {
     int read_error;
     int write_error;
     bool held_nul = false;
+    unsigned long long dropped_for_space = 0;
 };
 
 // The same work on an open stream, echoing to out, line by line when out is

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "cfacts.h"
 #include "figures.h"
 
 // Whether a file found in a folder is taken: its name ends in .c, .h, .cpp,
@@ -46,12 +47,14 @@ extern const char cannot_be_read[];
 
 // Writes into to, cut short to room bytes with its NUL, what the figures of
 // a file that was read do not show, for its problem column: a NUL byte,
-// from which on the program passes over its line, and lines past those the
-// figures look at. Empty when there is nothing to say.
-void write_notes(bool held_nul, int lines, char* to, std::size_t room);
+// from which on the program passes over its line, lines dropped as their
+// second character is a space, and lines past those the figures look at,
+// from how its reading ended and the lines it accepted. Empty when there
+// is nothing to say.
+void write_notes(const reading_end* end, int lines, char* to, std::size_t room);
 
 // Writes value into to with its thousands apart, "12,345"; returns its
-// length. to has room for 16 bytes.
-std::size_t write_grouped(int value, char* to);
+// length. to has room for 32 bytes.
+std::size_t write_grouped(long long value, char* to);
 
 #endif

@@ -80,8 +80,8 @@ void check_file(file_checker* checker, found_file* file, file_row* row)
         for (int k = 0; k < report_figures; ++k)
             row->figures[k] = figure_value(&t, static_cast<figure_id>(k));
         row->counted = true;
-        char notes[400];
-        write_notes(end.held_nul, t.lines, notes, sizeof notes);
+        char notes[512];
+        write_notes(&end, t.lines, notes, sizeof notes);
         row->notes = notes;
     }
     // Empty again for the next file: the entries stored are the only ones

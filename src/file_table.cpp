@@ -1,10 +1,11 @@
 // The table of many files: which files a folder gives, and its columns.
 #include "file_table.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "cfacts.h"
+#include "explain.h"
 
 const char cannot_be_read[] = "it cannot be read: ";
 
@@ -57,10 +58,10 @@ const char* column_name(int column)
     return facts_of(static_cast<figure_id>(column - first_figure_column)).name;
 }
 
-std::size_t write_grouped(int value, char* to)
+std::size_t write_grouped(long long value, char* to)
 {
-    char digits[16];
-    int length = std::snprintf(digits, sizeof digits, "%d", value);
+    char digits[32];
+    int length = std::snprintf(digits, sizeof digits, "%lld", value);
     std::size_t at = 0;
     for (int i = 0; i < length; ++i) {
         to[at++] = digits[i];
@@ -72,18 +73,42 @@ std::size_t write_grouped(int value, char* to)
     return at;
 }
 
-void write_notes(bool held_nul, int lines, char* to, std::size_t room)
+namespace {
+
+// Adds words to the notes at *at, after a "; " if there are some already.
+void add_note(char* to, std::size_t room, std::size_t* at, const char* words)
 {
-    char looked_at[16];
-    char others[16];
-    write_grouped(window_entries, looked_at);
-    write_grouped(lines - window_entries, others);
-    const char* nul = held_nul ? "not text: it holds a NUL byte, and from a NUL on the program passes over "
-                                 "the rest of its line"
-                               : "";
-    if (lines > window_entries)
-        std::snprintf(to, room, "%s%sonly its first %s lines are looked at for the figures; the other %s count "
-                      "in the lines only", nul, held_nul ? "; " : "", looked_at, others);
-    else
-        std::snprintf(to, room, "%s", nul);
+    if (*at >= room)
+        return;
+    int added = std::snprintf(to + *at, room - *at, "%s%s", *at ? "; " : "", words);
+    *at = std::min(room, *at + static_cast<std::size_t>(added > 0 ? added : 0));
+}
+
+}  // namespace
+
+void write_notes(const reading_end* end, int lines, char* to, std::size_t room)
+{
+    std::size_t at = 0;
+    to[0] = '\0';
+    if (end->held_nul)
+        add_note(to, room, &at, "not text: it holds a NUL byte, and from a NUL on the program passes over the rest "
+                                "of its line");
+    char words[300];
+    char count[32];
+    if (end->dropped_for_space > 0) {
+        bool one = end->dropped_for_space == 1;
+        write_grouped(static_cast<long long>(end->dropped_for_space), count);
+        std::snprintf(words, sizeof words, "%s line%s dropped, %s %s (to keep %s, %s)", count, one ? "" : "s",
+                      one ? "as" : "each as", dropped_because(piece_second_space), one ? "it" : "one",
+                      kept_if(piece_second_space));
+        add_note(to, room, &at, words);
+    }
+    if (lines > window_entries) {
+        char looked_at[32];
+        write_grouped(window_entries, looked_at);
+        write_grouped(lines - window_entries, count);
+        std::snprintf(words, sizeof words, "only its first %s lines are looked at for the figures; the other %s "
+                      "count in the lines only", looked_at, count);
+        add_note(to, room, &at, words);
+    }
 }

@@ -468,6 +468,7 @@ reading_end read_source(line_reader* reader, std::FILE* in_stream, std::FILE* ec
 
     std::size_t start = 0;
     bool held_nul = false;
+    unsigned long long dropped_for_space = 0;
     map_cursor at = cursor_at(&in, 0);
     for (;;) {
         std::size_t e = next_mark(&in, &at);
@@ -490,8 +491,10 @@ reading_end read_source(line_reader* reader, std::FILE* in_stream, std::FILE* ec
                     in.error = out.error ? in.error : EOVERFLOW;
                     break;
                 }
-            } else if (watcher) {
-                tell(watcher, context, fate_of(piece, length), piece, length, 0);
+            } else {
+                piece_fate fate = fate_of(piece, length);
+                dropped_for_space += fate == piece_second_space;
+                tell(watcher, context, fate, piece, length, 0);
             }
             continue;
         }
@@ -536,18 +539,19 @@ reading_end read_source(line_reader* reader, std::FILE* in_stream, std::FILE* ec
                 break;
             }
         } else {
+            dropped_for_space += fate == piece_second_space;
             tell(watcher, context, fate, piece, length, 0);
         }
         start = next;
     }
     *lines = state.count;
     if (out.error)
-        return {0, out.error, held_nul};
+        return {0, out.error, held_nul, dropped_for_space};
     // What was read before the input failed is still echoed, as a loop of
     // fgets would.
     if (echo_stream && !flushed(&out, state.used))
-        return {in.error, out.error, held_nul};
-    return {in.error, 0, held_nul};
+        return {in.error, out.error, held_nul, dropped_for_space};
+    return {in.error, 0, held_nul, dropped_for_space};
 }
 
 reading_end read_lines(std::FILE* in, std::FILE* out, s2* table, int* lines)

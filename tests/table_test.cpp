@@ -51,6 +51,10 @@ const std::string second_program =
     "// comment line dropped\n"
     "\tarr[2] = a[1; } }\n";
 const std::string second_figures = "7,4,2,1,0,1,0,1,1,1,1,1,2,-1,1,1,2,0,0";
+// Its line indented with spaces is said in its problem column.
+const std::string second_problem =
+    "1 line dropped, as its second character is a space (to keep it, start it with a tab, in place of any "
+    "spaces before its text)";
 
 // The second walk finds an "int (" in the string, which the declaration
 // hid from the first: int variables below 0.
@@ -73,9 +77,11 @@ std::string unread_row(const std::string& path, const std::string& reason)
     return path + std::string(21, ',') + "it cannot be read: " + reason + "\r\n";
 }
 
-std::string row(const std::string& path, const std::string& program, const std::string& figures)
+std::string row(const std::string& path, const std::string& program, const std::string& figures,
+                const std::string& problem = "")
 {
-    return path + "," + std::to_string(program.size()) + "," + figures + ",\r\n";
+    return path + "," + std::to_string(program.size()) + "," + figures + "," +
+           (problem.empty() ? "" : "\"" + problem + "\"") + "\r\n";
 }
 
 class table : public in_temporary_folder {
@@ -153,7 +159,7 @@ TEST_F(table, csv_of_three_programs_holds_their_figures)
     make("class/cy.c", third_program);
     outcome r = run("--csv class");
     EXPECT_EQ(r.out, csv_header + row("class/ann.c", first_program, first_figures) +
-                         row("class/bob.c", second_program, second_figures) +
+                         row("class/bob.c", second_program, second_figures, second_problem) +
                          row("class/cy.c", third_program, third_figures));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
@@ -182,7 +188,8 @@ TEST_F(table, json_of_the_same_keyed_by_the_columns)
                   "  \"curve brackets\": 1,\n  \"long brackets\": 1,\n"
                   "  \"the num of floats variables used are\": 2,\n"
                   "  \"the num of int variables used are\": 0,\n"
-                  "  \"the num of char variables used are\": 0\n },\n"
+                  "  \"the num of char variables used are\": 0,\n"
+                  "  \"problem\": \"" + second_problem + "\"\n },\n"
                   " {\n  \"path\": \"nothere.c\",\n"
                   "  \"problem\": \"it cannot be read: No such file or directory\"\n }\n]\n");
     EXPECT_EQ(r.status, 1);
@@ -228,7 +235,10 @@ INSTANTIATE_TEST_SUITE_P(
     table, notes,
     testing::Values(notes_case{"nul", std::string("int a;\0 b;\nx\n", 13), 2, not_text},
                     // A NUL in a line dropped for its second character is in the file all the same.
-                    notes_case{"nul_in_a_dropped_line", std::string("x \0\nx\n", 6), 1, not_text},
+                    notes_case{"nul_in_a_dropped_line", std::string("x \0\nx\n", 6), 1,
+                               "not text: it holds a NUL byte, and from a NUL on the program passes over the rest "
+                               "of its line; 1 line dropped, as its second character is a space (to keep it, start "
+                               "it with a tab, in place of any spaces before its text)"},
                     notes_case{"five_hundred_lines", lines_of(500, "x;\n"), 500, ""},
                     notes_case{"five_hundred_and_one", lines_of(501, "x;\n"), 501,
                                "only its first 500 lines are looked at for the figures; the other 1 count in the "
@@ -236,10 +246,17 @@ INSTANTIATE_TEST_SUITE_P(
                     notes_case{"thousands_apart", lines_of(1734, "x;\n"), 1734,
                                "only its first 500 lines are looked at for the figures; the other 1,234 count in "
                                "the lines only"},
-                    notes_case{"both", std::string("\0\n", 2) + lines_of(600, "x;\n"), 601,
+                    notes_case{"a_line_dropped_for_a_space", "int main()\n{\n    scanf(\"%d\", &x);\n}\n", 3,
+                               "1 line dropped, as its second character is a space (to keep it, start it with a "
+                               "tab, in place of any spaces before its text)"},
+                    notes_case{"lines_dropped_for_spaces", "x;\n  a;\n\n  b;\r\n//c\n x\n", 2,
+                               "2 lines dropped, each as its second character is a space (to keep one, start it "
+                               "with a tab, in place of any spaces before its text)"},
+                    notes_case{"all", std::string("\0\n", 2) + lines_of(600, "x;\n") + lines_of(1000, "  x\n"), 601,
                                "not text: it holds a NUL byte, and from a NUL on the program passes over the rest "
-                               "of its line; only its first 500 lines are looked at for the figures; the other 101 "
-                               "count in the lines only"}),
+                               "of its line; 1,000 lines dropped, each as its second character is a space (to keep "
+                               "one, start it with a tab, in place of any spaces before its text); only its first "
+                               "500 lines are looked at for the figures; the other 101 count in the lines only"}),
     [](const testing::TestParamInfo<notes_case>& info) { return info.param.name; });
 
 // Numbers right-aligned under headings wrapped to the longest word of

@@ -253,23 +253,25 @@ page_test('a row chosen takes the focus to its output; from it and from its expl
     assert.equal(await page.isVisible('#back-to-row'), false);
 });
 
-page_test('a file that is not text, and one longer than the lines looked at, say so, in the downloads too', async () => {
-    const files = [['binary.c', Buffer.from('int a;\n\0\x01\x02int b;\n')], ['long.c', 'int a;\n'.repeat(600)], ['plain.c', 'int a;\n']];
+page_test('a file that is not text, one longer than the lines looked at and one indented with spaces say so, in the downloads too', async () => {
+    const files = [['binary.c', Buffer.from('int a;\n\0\x01\x02int b;\n')], ['long.c', 'int a;\n'.repeat(600)], ['plain.c', 'int a;\n'],
+                   ['spaced.c', 'int main()\n{\n    scanf("%d", &x);\n    return 0;\n}\n']];
     const root = folder_of(files);
     await check_files(root, files.map(([name]) => name));
     const said = [
         'not text: it holds a NUL byte, and from a NUL on the program passes over the rest of its line',
         'only its first 500 lines are looked at for the figures; the other 100 count in the lines only',
         '',
+        '2 lines dropped, each as its second character is a space (to keep one, start it with a tab, in place of any spaces before its text)',
     ];
     assert.deepEqual((await rows_shown()).map((cells) => cells.at(-1).value), said);
     // Their figures stand: the line with a NUL counts, as the console counts it.
-    assert.deepEqual((await rows_shown()).map((cells) => cells[2].value), ['2', '600', '1']);
+    assert.deepEqual((await rows_shown()).map((cells) => cells[2].value), ['2', '600', '1', '3']);
     const csv = csv_records((await download('#table-csv', 'cfacts-table.csv')).toString('utf8').slice(1));
     assert.deepEqual(csv.slice(1).map((record) => record.at(-1)), said);
     const json = JSON.parse((await download('#table-json', 'cfacts-table.json')).toString('utf8'));
-    assert.deepEqual(json.map((object) => object.problem), [said[0], said[1], undefined]);
-    assert.deepEqual(json.map((object) => object['Total num of lines']), [2, 600, 1]);
+    assert.deepEqual(json.map((object) => object.problem), [said[0], said[1], undefined, said[3]]);
+    assert.deepEqual(json.map((object) => object['Total num of lines']), [2, 600, 1, 3]);
 });
 
 // The int variables of 'char *s = "print (";' are the "integer" function

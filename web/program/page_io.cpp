@@ -151,7 +151,7 @@ void add(words* w, const char* more)
 // A number as the page writes it, its thousands apart.
 void add_number(words* w, int value)
 {
-    char grouped[16];
+    char grouped[32];
     write_grouped(value, grouped);
     add(w, grouped);
 }
@@ -217,8 +217,8 @@ int run_program(bool with_figures)
             figures[k] = figure_value(&t, static_cast<figure_id>(k));
         give_figures(figures, report_figures);
         give_words_below_zero(&t, lines);
-        char notes[400];
-        write_notes(end.held_nul, t.lines, notes, sizeof notes);
+        char notes[512];
+        write_notes(&end, t.lines, notes, sizeof notes);
         if (notes[0])
             give_notes(notes);
     }
