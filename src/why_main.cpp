@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "platform.h"
 #include "why.h"
@@ -93,7 +94,18 @@ void select_figure(command* c, const char* name)
             c->any_figure = true;
             return;
         }
-    misuse("unknown figure '%s'", name, "See '--help' for the figures' names.\n");
+    // The names, as the list has them, in lines of at most 78 columns.
+    std::string names = "Valid figures are:\n";
+    std::string line = " ";
+    for (int k = 0; k < figure_count; ++k) {
+        std::string word = std::string(" ") + facts_of(static_cast<figure_id>(k)).key + (k + 1 < figure_count ? "," : "");
+        if (line.size() + word.size() > 78) {
+            names += line + "\n";
+            line = " ";
+        }
+        line += word;
+    }
+    misuse("unknown figure '%s'", name, (names + line + "\n").c_str());
 }
 
 enum option_id { option_figure, option_json, option_color, option_colour, option_help, option_version };

@@ -336,10 +336,11 @@ void put_line_counts(const writing* w)
         used += std::snprintf(words + used, sizeof words - used,
                               " Lines read in pieces: %lld, whose pieces give %lld of those accepted.",
                               count.split_lines, count.split_accepted);
-    used += std::snprintf(words + used, sizeof words - used, " Dropped:");
+    // Each count after its reason, so that it is not read as a line's number.
+    used += std::snprintf(words + used, sizeof words - used, " Lines dropped, by reason:");
     for (int fate = piece_empty; fate <= piece_comment; ++fate)
-        used += std::snprintf(words + used, sizeof words - used, "%s %lld (%s)", fate == piece_empty ? "" : ",",
-                              count.pieces[fate], dropped_because(static_cast<piece_fate>(fate)));
+        used += std::snprintf(words + used, sizeof words - used, "%s %s: %lld", fate == piece_empty ? "" : ";",
+                              dropped_because(static_cast<piece_fate>(fate)), count.pieces[fate]);
     std::snprintf(words + used, sizeof words - used, ".");
     put_paragraph(w, words);
 }

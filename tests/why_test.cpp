@@ -128,8 +128,8 @@ const text_case text_cases[] = {
      "  8.2.\n"
      "  Only the first 500 accepted lines are looked at for the other figures: an\n"
      "  accepted line after them counts as a line, and nowhere else.\n"
-     "  5 lines in the file, 1 accepted. Dropped: 1 (an empty line), 2 (its second\n"
-     "  character is a space), 1 (it starts with //).\n"
+     "  5 lines in the file, 1 accepted. Lines dropped, by reason: an empty line: 1;\n"
+     "  its second character is a space: 2; it starts with //: 1.\n"
      "test program1.cpp:3:2: dropped (its second character is a space), so not counted; to keep it, start "
      "it with a tab, in place of any spaces before its text\n"
      "     3 |   b;\n"
@@ -343,7 +343,14 @@ const char try_help[] = "Try 'cfacts-why --help' for more information.\n";
 
 const misuse_case misuse_cases[] = {
     {"unknown_option", "--bogus", "cfacts-why: unrecognized option '--bogus'\n", 2},
-    {"unknown_figure", "--figure nope", "cfacts-why: unknown figure 'nope'\nSee '--help' for the figures' names.\n", 2},
+    {"unknown_figure", "--figure nope",
+     "cfacts-why: unknown figure 'nope'\nValid figures are:\n"
+     "  lines, built_in_functions, variables_used, void_functions, int_functions,\n"
+     "  float_functions, printf_calls, scanf_calls, fscanf_calls, fgets_calls,\n"
+     "  fputs_calls, puts_calls, gets_calls, curly_balance, curve_balance,\n"
+     "  long_balance, float_variables, int_variables, char_declared, float_declared,\n"
+     "  int_declared\n",
+     2},
     {"figure_without_its_name", "--figure", "cfacts-why: option '--figure' requires an argument\n", 2},
     {"two_files", "a.c b.c", "cfacts-why: extra operand 'b.c'\n", 2},
     {"an_argument_to_json", "--json=yes", "cfacts-why: option '--json' doesn't allow an argument\n", 2},

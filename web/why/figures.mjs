@@ -77,8 +77,12 @@ export function explain_figure(ex, name, shown = '', line = shown)
     let sum = 0;
     let below = null;
     const unseen = new Set();
+    // Lines where a total's parts changed, but by as much taken off as added.
+    const cancelled = [];
     for (let echo = 1; echo <= examined; ++echo) {
         const share = ex.shares.get(echo)[k];
+        if (!share && facts.parts && made_of.some(([j]) => ex.shares.get(echo)[j]))
+            cancelled.push(line_name(accepted_piece(ex, echo)));
         const passed = is_balance ? ex.passed[kind].get(echo) || [] : [];
         if (!share && !passed.length)
             continue;
@@ -133,6 +137,14 @@ export function explain_figure(ex, name, shown = '', line = shown)
     } else {
         if (rows.length)
             said.lead.push('These lines changed it. Together they add ' + number(sum) + ', the figure.');
+        if (cancelled.length) {
+            const where = cancelled.length > 5 ? count(cancelled.length, 'line', 'lines')
+                : (cancelled.length === 1 ? 'line ' : 'lines ') + cancelled.slice(0, -1).join(', ') +
+                  (cancelled.length > 1 ? ' and ' : '') + cancelled.at(-1);
+            said.lead.push('On ' + where + ' of the file its parts changed, but what they took off equals what ' +
+                           'they added, so ' + (cancelled.length === 1 ? 'that line is' : 'those lines are') +
+                           ' not listed below: choose a part to see what it counted.');
+        }
         said.lead.push('What counted is in bold' + (reaching.length ? ', and each declaration is underlined' : '') +
                        (taken.length ? '; what a part taken off counted has a dashed box' : '') + '.' + grey);
     }

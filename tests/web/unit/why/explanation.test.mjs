@@ -58,7 +58,7 @@ const total_parts = {
     int_variables: [['int_declared', 1], ['int_functions', -1]],
 };
 
-function explanation({total = {}, lines = 'l 0 0', extra = []} = {})
+function explanation({total = {}, first = {}, lines = 'l 0 0', extra = []} = {})
 {
     const pieces = [
         'p 0 0 1 0 1 0 0 0 0 0 0\tint a[2] = {1, 2};\n',
@@ -86,7 +86,7 @@ function explanation({total = {}, lines = 'l 0 0', extra = []} = {})
         `b 2 1 1 1 ${at[1]}`,
         `h 1 ${at[1]} 2 4`,
         `h 2 ${at[1]} 5 7`,
-        's 1 ' + figures({lines: 1, int_declared: 2, variables_used: 2, int_variables: 2}),
+        's 1 ' + figures({lines: 1, int_declared: 2, variables_used: 2, int_variables: 2, ...first}),
         'u 1 0 11 16',
         'u 1 2 5 7',
         `m 1 ${int_declared} 0 4 13 14`,
@@ -213,6 +213,21 @@ test('a total shows its parts, added ones first, named in full, and how they mak
     assert.equal(said.sum, 'Worked out: 0 + 2 + 0 − 0 − 0 = 2.');
     // Its line shows what the added parts counted, and the declaration's reach.
     assert.deepEqual(spans_of(said.tables[0].rows[0]), [['int ', 'counted'], [',', 'counted'], ['int a[2] = {1, 2}', 'reach']]);
+});
+
+// As for "int main()": an int declaration and an "integer" function on the
+// same line, which the int variables take off again.
+test('a total\'s line whose parts cancel out is not listed, and is said to be where the parts changed', () => {
+    const {ex} = explanation({first: {int_declared: 1, int_functions: 1, variables_used: 0, int_variables: 0},
+                              total: {int_declared: 1, int_functions: 1, variables_used: 0, int_variables: 0}});
+    const said = explain_figure(ex, 'int_variables', '0');
+    assert.deepEqual(said.tables[0].rows, []);
+    assert.ok(said.lead.includes('On line 1 of the file its parts changed, but what they took off equals what they added, ' +
+                                 'so that line is not listed below: choose a part to see what it counted.'), said.lead.join('\n'));
+    // A part itself lists it.
+    assert.equal(explain_figure(ex, 'int_functions', '1').tables[0].rows.length, 1);
+    // A line that changes no part is not said to.
+    assert.ok(!explain_figure(ex, 'curve_balance', '1').lead.some((sentence) => sentence.startsWith('On line')));
 });
 
 test('a figure\'s rule is as the C++ words it; a declaration counts its keyword and each ","', () => {
