@@ -325,6 +325,23 @@ void put_not_examined(const writing* w)
                  window_entries + 1);
 }
 
+// Where no line changed a figure, the lines dropped for a space, which a
+// learner's code indented with spaces loses, and what would keep them.
+void put_dropped_for_space(const writing* w)
+{
+    long long dropped = w->g->count.pieces[piece_second_space];
+    if (dropped == 0)
+        return;
+    const char* because = dropped_because(piece_second_space);
+    char words[512];
+    std::snprintf(words, sizeof words,
+                  "Nothing on a dropped line is counted: %lld %s dropped, %sbecause %s. To keep a line dropped "
+                  "because %s, %s.",
+                  dropped, dropped == 1 ? "line was" : "lines were", dropped == 1 ? "" : "each ", because, because,
+                  kept_if(piece_second_space));
+    put_paragraph(w, words);
+}
+
 // Counted and dropped lines, in the lines figure.
 void put_line_counts(const writing* w)
 {
@@ -399,8 +416,10 @@ void explain_figure(const writing* w, figure_id figure)
     if (facts.kind == kind_balance)
         if (long long more = g->count.holding[run.kind] - kept_of(g, holds_kind, run.kind))
             std::fprintf(w->t.out, "  %lld more dropped lines held such brackets, and are not listed.\n", more);
-    if (told == 0)
+    if (told == 0) {
         std::fputs("  No examined line changed it.\n", w->t.out);
+        put_dropped_for_space(w);
+    }
 }
 
 }  // namespace

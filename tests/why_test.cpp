@@ -141,6 +141,16 @@ const text_case text_cases[] = {
      "it with a tab, in place of any spaces before its text\n"
      "     5 | i = 0;\n"
      "       |  ^\n"},
+    // Indented with spaces, the only printf( is on a dropped line: the
+    // figure says so, and what would keep it.
+    {"a_call_only_on_a_line_dropped_for_a_space",
+     "int main()\n{\n    printf(\"hi\");\n}\n",
+     "--figure printf_calls",
+     "Total number of \"printf\" function: 0 (the report leaves out a count of 0)\n" + printf_rule + skipped_rule +
+         "  No examined line changed it.\n"
+         "  Nothing on a dropped line is counted: 1 line was dropped, because its second\n"
+         "  character is a space. To keep a line dropped because its second character is\n"
+         "  a space, start it with a tab, in place of any spaces before its text.\n"},
     {"a_long_line_s_piece_and_the_lines_not_examined",
      std::string(1000, 'a') + "printf(x);\n" + [] {
          std::string lines;

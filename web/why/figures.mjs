@@ -137,6 +137,12 @@ export function explain_figure(ex, name, shown = '', line = shown)
     } else {
         if (rows.length)
             said.lead.push('These lines changed it. Together they add ' + number(sum) + ', the figure.');
+        // Lines that a change would keep, such as code indented with spaces,
+        // where a learner looks for what is not counted.
+        for (const [fate, n] of ex.dropped.entries())
+            if (!rows.length && n && ex.keep[fate])
+                said.lead.push('Nothing on a dropped line is counted: ' + count(n, 'line was', 'lines were') + ' dropped, ' +
+                               (n === 1 ? '' : 'each ') + 'because ' + ex.reasons[fate] + '. ' + keep_note(ex, fate));
         if (cancelled.length) {
             const where = cancelled.length > 5 ? count(cancelled.length, 'line', 'lines')
                 : (cancelled.length === 1 ? 'line ' : 'lines ') + cancelled.slice(0, -1).join(', ') +

@@ -254,6 +254,18 @@ test('a declaration cut by a "//" reaches no further than the cut', () => {
     assert.match(explain_figure(both, 'curve_balance').lead.join(' '), /Grey text was not looked at: CUT AT \/\/; TAKEN UP TO NUL\.$/);
 });
 
+test('a figure no line changed says that nothing on a dropped line is counted, and how to keep the line', () => {
+    const {ex} = explanation();
+    const said = explain_figure(ex, 'printf_calls', '0');
+    assert.deepEqual(said.tables[0].rows, []);
+    assert.ok(said.lead.includes('Nothing on a dropped line is counted: 1 line was dropped, because its second character ' +
+                                 'is a space. To keep a line dropped because its second character is a space, KEEP IT.'),
+              said.lead.join('\n'));
+    // Not where a line changed it, nor for a balance, whose dropped lines are listed.
+    for (const [name, shown] of [['int_declared', '2'], ['curve_balance', '1']])
+        assert.ok(!explain_figure(ex, name, shown).lead.some((sentence) => sentence.startsWith('Nothing on')), name);
+});
+
 test('a figure the report shows in words is said as such', () => {
     const {ex} = explanation({total: {int_variables: -1}});
     assert.deepEqual(explain_figure(ex, 'int_variables', 'no int variables used').after,
