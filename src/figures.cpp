@@ -72,7 +72,8 @@ constexpr figure_facts list[figure_count] = {
           {{figure_float_declared, 1}, {figure_int_declared, 1}, {figure_char_declared, 1},
            {figure_int_functions, -1}, {figure_float_functions, -1}},
           {"The char, float and int declarations, less the \"integer\" and \"float\" functions. It can be 0 or "
-           "below.",
+           "below. A declaration counts its keyword and each \",\" in it: int add(int a, int b) is two int "
+           "declarations and one \"integer\" function, so one variable.",
            "Each \"float\" function is a float declaration too, so taking it off undoes that. An \"integer\" "
            "function is counted apart: its \"int \" is an int declaration too, unless it stands inside another "
            "declaration. In char *msg = \"Print (y/n)? \"; the \"int (\" counts as an \"integer\" function, but "
@@ -133,12 +134,15 @@ constexpr figure_facts list[figure_count] = {
             "[]"),
     total("float_variables", "the num of floats variables used are", "float variables",
           {{figure_float_declared, 1}, {figure_float_functions, -1}},
-          {"The float declarations less the \"float\" functions. The report prints it when any float "
-           "declaration was counted, so it can print 0; with none it says \"no float variables used\"."}),
+          {"The float declarations less the \"float\" functions. A declaration counts its keyword and each \",\" "
+           "in it: float mean(float a, float b) is two float declarations and one \"float\" function, so one "
+           "float variable. The report prints it when any float declaration was counted, so it can print 0; with "
+           "none it says \"no float variables used\"."}),
     total("int_variables", "the num of int variables used are", "int variables",
           {{figure_int_declared, 1}, {figure_int_functions, -1}},
-          {"The int declarations less the \"integer\" functions. The report prints it only when it is above "
-           "zero; at zero or below it says \"no int variables used\"."}),
+          {"The int declarations less the \"integer\" functions. A declaration counts its keyword and each \",\" in "
+           "it: int add(int a, int b) is two int declarations and one \"integer\" function, so one int variable. "
+           "The report prints it only when it is above zero; at zero or below it says \"no int variables used\"."}),
     counter("char_declared", "the num of char variables used are", "char declarations", kind_count,
             &tally::char_declared,
             {"Each \"char \" (with its space) counts one, unless it is inside another declaration, and so does "

@@ -317,6 +317,15 @@ void a_quoted_int_in_a_char_declaration()
     EXPECT_EQ(matches_of(shown, figure_int_functions)[0]->from, static_cast<int>(std::strstr(line, "int (") - line));
 }
 
+void a_function_s_parameters_are_declarations()
+{
+    const char ints[] = "int add(int a, int b)";
+    const char floats[] = "float mean(float a, float b)";
+    check_shown({{ints, figure_int_declared, 2}, {ints, figure_int_functions, 1}, {ints, figure_int_variables, 1},
+                 {ints, figure_variables_used, 1}, {floats, figure_float_declared, 2},
+                 {floats, figure_float_functions, 1}, {floats, figure_float_variables, 1}});
+}
+
 void the_variables_can_be_below_zero() { check_shown({{"float f(int (x))", figure_variables_used, -1}}); }
 
 void longer_names_hold_the_calls()
@@ -709,6 +718,10 @@ const claim claims[] = {
     {"variables_used", "The char, float and int declarations, less the \"integer\" and \"float\" functions.",
      variables_used_less_the_functions},
     {"variables_used", "It can be 0 or below.", the_variables_can_be_below_zero},
+    {"variables_used",
+     "A declaration counts its keyword and each \",\" in it: int add(int a, int b) is two int declarations and one "
+     "\"integer\" function, so one variable.",
+     a_function_s_parameters_are_declarations},
     {"variables_used", "Each \"float\" function is a float declaration too, so taking it off undoes that.",
      float_functions_are_float_declarations},
     {"variables_used",
@@ -796,10 +809,18 @@ const claim claims[] = {
      balances_as_the_report_says_them},
     {"float_variables", "The float declarations less the \"float\" functions.", float_variables_printed_when_declared},
     {"float_variables",
+     "A declaration counts its keyword and each \",\" in it: float mean(float a, float b) is two float declarations "
+     "and one \"float\" function, so one float variable.",
+     a_function_s_parameters_are_declarations},
+    {"float_variables",
      "The report prints it when any float declaration was counted, so it can print 0; with none it says \"no "
      "float variables used\".",
      float_variables_printed_when_declared},
     {"int_variables", "The int declarations less the \"integer\" functions.", int_variables_printed_above_zero},
+    {"int_variables",
+     "A declaration counts its keyword and each \",\" in it: int add(int a, int b) is two int declarations and one "
+     "\"integer\" function, so one int variable.",
+     a_function_s_parameters_are_declarations},
     {"int_variables",
      "The report prints it only when it is above zero; at zero or below it says \"no int variables used\".",
      int_variables_printed_above_zero},
