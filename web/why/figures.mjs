@@ -133,7 +133,10 @@ export function explain_figure(ex, name, shown = '', line = shown)
             said.lead.push('These lines changed the balance. The Balance column adds them up from the top, and ends at ' +
                            number(sum) + ', the figure.' +
                            (below === null ? '' : ' It first goes below zero at line ' + below + ' of the file, the row marked in red: a closing bracket comes before its opening one.'));
-        said.lead.push('Counted brackets are in bold.' + grey);
+        // How the text below is drawn, said only where some is.
+        if (rows.length || skipped.length)
+            said.lead.push('Counted brackets are in bold on green' +
+                           (skipped.length ? ', brackets skipped in a declaration marked in yellow' : '') + '.' + grey);
     } else {
         if (rows.length)
             said.lead.push('These lines changed it. Together they add ' + number(sum) + ', the figure.');
@@ -151,8 +154,9 @@ export function explain_figure(ex, name, shown = '', line = shown)
                            'they added, so ' + (cancelled.length === 1 ? 'that line is' : 'those lines are') +
                            ' not listed below: choose a part to see what it counted.');
         }
-        said.lead.push('What counted is in bold' + (reaching.length ? ', and each declaration is underlined' : '') +
-                       (taken.length ? '; what a part taken off counted has a dashed box' : '') + '.' + grey);
+        if (rows.length)
+            said.lead.push('What counted is in bold on green' + (reaching.length ? ', and each declaration is underlined' : '') +
+                           (taken.length ? '; what a part taken off counted has a dashed box' : '') + '.' + grey);
     }
     const headings = ['Line in file', 'Accepted line', 'Adds', ...(is_balance ? ['Balance'] : []), 'Text'];
     said.tables.push({name: 'Lines that changed it', headings, rows, empty: 'No line changed it.'});

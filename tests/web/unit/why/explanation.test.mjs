@@ -236,7 +236,7 @@ test('a figure\'s rule is as the C++ words it; a declaration counts its keyword 
     assert.deepEqual(said.tables[0].rows.map((row) => row.cells), [['1', 1, '+2']]);
     assert.deepEqual(said.rule, rule_of('int_declared'));
     assert.deepEqual(said.lead, ['These lines changed it. Together they add 2, the figure.',
-                                 'What counted is in bold, and each declaration is underlined.']);
+                                 'What counted is in bold on green, and each declaration is underlined.']);
     assert.deepEqual(explain_figure(ex, 'printf_calls').tables[0].rows, []);
 });
 
