@@ -57,7 +57,8 @@ struct reading_end {
 // The same work on an open stream, echoing to out, line by line when out is
 // a terminal. *lines must be 0 or more (anything else aborts): it counts on
 // from there and numbers the echo, and the entry of line n is table[n - 1].
-// What it returns tells of a NUL byte read; a failure does not return.
+// What it returns tells what the reading found (a NUL byte, lines dropped
+// for a space); a failure does not return.
 reading_end read_lines(std::FILE* in, std::FILE* out, s2* table, int* lines);
 
 // What the reader did with one piece of the input (a line, or up to 999

@@ -55,6 +55,6 @@ void write_notes(const reading_end* end, int lines, char* to, std::size_t room);
 
 // Writes value into to with its thousands apart, "12,345"; returns its
 // length. to has room for 32 bytes.
-std::size_t write_grouped(long long value, char* to);
+std::size_t write_grouped(unsigned long long value, char* to);
 
 #endif

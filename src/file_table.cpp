@@ -58,15 +58,15 @@ const char* column_name(int column)
     return facts_of(static_cast<figure_id>(column - first_figure_column)).name;
 }
 
-std::size_t write_grouped(long long value, char* to)
+std::size_t write_grouped(unsigned long long value, char* to)
 {
     char digits[32];
-    int length = std::snprintf(digits, sizeof digits, "%lld", value);
+    int length = std::snprintf(digits, sizeof digits, "%llu", value);
     std::size_t at = 0;
     for (int i = 0; i < length; ++i) {
         to[at++] = digits[i];
         int left = length - i - 1;
-        if (left > 0 && left % 3 == 0 && digits[i] != '-')
+        if (left > 0 && left % 3 == 0)
             to[at++] = ',';
     }
     to[at] = '\0';
@@ -97,7 +97,7 @@ void write_notes(const reading_end* end, int lines, char* to, std::size_t room)
     char count[32];
     if (end->dropped_for_space > 0) {
         bool one = end->dropped_for_space == 1;
-        write_grouped(static_cast<long long>(end->dropped_for_space), count);
+        write_grouped(end->dropped_for_space, count);
         std::snprintf(words, sizeof words, "%s line%s dropped, %s %s (to keep %s, %s)", count, one ? "" : "s",
                       one ? "as" : "each as", dropped_because(piece_second_space), one ? "it" : "one",
                       kept_if(piece_second_space));
@@ -106,7 +106,7 @@ void write_notes(const reading_end* end, int lines, char* to, std::size_t room)
     if (lines > window_entries) {
         char looked_at[32];
         write_grouped(window_entries, looked_at);
-        write_grouped(lines - window_entries, count);
+        write_grouped(static_cast<unsigned long long>(lines - window_entries), count);
         std::snprintf(words, sizeof words, "only its first %s lines are looked at for the figures; the other %s "
                       "count in the lines only", looked_at, count);
         add_note(to, room, &at, words);

@@ -98,7 +98,8 @@ void select_figure(command* c, const char* name)
     std::string names = "Valid figures are:\n";
     std::string line = " ";
     for (int k = 0; k < figure_count; ++k) {
-        std::string word = std::string(" ") + facts_of(static_cast<figure_id>(k)).key + (k + 1 < figure_count ? "," : "");
+        std::string word =
+            std::string(" ") + facts_of(static_cast<figure_id>(k)).key + (k + 1 < figure_count ? "," : "");
         if (line.size() + word.size() > 78) {
             names += line + "\n";
             line = " ";

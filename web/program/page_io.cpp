@@ -149,7 +149,7 @@ void add(words* w, const char* more)
 }
 
 // A number as the page writes it, its thousands apart.
-void add_number(words* w, int value)
+void add_number(words* w, unsigned long long value)
 {
     char grouped[32];
     write_grouped(value, grouped);
